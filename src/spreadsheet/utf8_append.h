@@ -1,0 +1,29 @@
+// Cell texts travel as UTF-8; the workbook formats spell characters as numbers (XML
+// character references, _xHHHH_ escapes, BIFF UTF-16 units).
+#pragma once
+
+#include <string>
+
+namespace quvela::spreadsheet {
+
+// Appends the UTF-8 bytes of code point code (at most U+10FFFF; callers check).
+inline void appendUtf8(std::string &out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+} // namespace quvela::spreadsheet

@@ -3,6 +3,9 @@
 
 #include "spreadsheet/cell_store.h"
 #include "spreadsheet/cell_write_guard.h"
+#include "spreadsheet/formula_cell_edits.h"
+#include "spreadsheet/formula_sheet.h"
+#include "spreadsheet/sheet_formulas.h"
 #include "spreadsheet/xlsx_parts.h"
 #include "spreadsheet/xlsx_sheet_rewriter.h"
 #include "spreadsheet/zip_package.h"
@@ -18,7 +21,10 @@ public:
     // Reads the first worksheet. Throws WorkbookOpenError.
     explicit XlsxWorkbook(const std::filesystem::path &file);
 
-    const CellStore &cells() const { return *m_cells; }
+    // The cells as stored, a formula saved without its result computed (see
+    // FormulaSheet::cell).
+    const SheetData &cells() const { return *m_sheet; }
+    const SheetFormulas &formulas() const { return m_formulas; }
 
     // Kept until save(); a later write to the same cell wins. Throws QuvelaError for a
     // cell that must not be written; nothing is recorded then.
@@ -29,17 +35,21 @@ public:
 
     // Rewrites the worksheet with all writes, the workbook part asking for a full
     // recalculation and the calculation chain removed; copies every other entry as
-    // stored. The new file is written beside the original, read back and checked, then
+    // stored. In the worksheet, a filled-down formula whose first cell is written
+    // carries on from its next cell, and every formula that depends on a written cell
+    // gets its new result, or loses its result when it cannot be computed here. The new file is written beside the original, read back and checked, then
     // renamed over it. Throws QuvelaError; the original is then untouched.
     void save();
 
 private:
-    std::string buildArchive(const std::filesystem::path &temporary);
+    std::string buildArchive(const std::filesystem::path &temporary, const FormulaCellEdits &edits);
 
     std::filesystem::path m_file;
     std::unique_ptr<ZipPackage> m_package;
     XlsxParts m_parts;
     std::unique_ptr<CellStore> m_cells;
+    SheetFormulas m_formulas;
+    std::unique_ptr<FormulaSheet> m_sheet;
     CellWriteGuard m_guard;
     PendingWrites m_writes;
 };

@@ -1,0 +1,349 @@
+// Writing integers into an .xls (BIFF8) roster in place. The saved files are checked with
+// xlrd, an independent reader (values, formats, merged ranges, widths and heights, and
+// the row-block index against the records), and record by record against the original:
+// what the edit does not have to change is byte for byte as it was.
+
+#include "common/errors.h"
+#include "session_reading.h"
+#include "spreadsheet/compound_file.h"
+#include "spreadsheet/xls_workbook.h"
+#include "support/read_only_folder.h"
+#include "support/temp_folder.h"
+#include "xlrd_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+namespace quvela::test {
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(QUVELA_SOURCE_DIR) / "tests/spreadsheet/xls_fixtures";
+
+std::string fileBytes(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+uint16_t u16(std::string_view data, std::size_t at)
+{
+    return static_cast<uint16_t>(static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1]) << 8);
+}
+
+struct Record
+{
+    uint16_t type;
+    std::string data;
+    std::size_t offset;
+};
+
+std::vector<Record> records(std::string_view stream, std::size_t from)
+{
+    std::vector<Record> out;
+    for (std::size_t at = from; at + 4 <= stream.size();) {
+        const std::size_t length = u16(stream, at + 2);
+        out.push_back({u16(stream, at), std::string(stream.substr(at + 4, length)), at});
+        at += 4 + length;
+    }
+    return out;
+}
+
+constexpr uint16_t kRow = 0x0208;
+constexpr uint16_t kFormula = 0x0006;
+const std::set<uint16_t> kCellTypes{0x0201, 0x00BE, 0x0203, 0x027E, 0x00BD, 0x0204, 0x00FD, 0x00D6, 0x0205, kFormula};
+// Records that follow a formula's cell, and the row-block index.
+const std::set<uint16_t> kTableTypes{kRow, 0x00D7, 0x0207, 0x04BC, 0x0221, 0x0236, 0x003C};
+
+// The substreams of a workbook stream: globals, then each sheet in stream order, with
+// the records of their own level (embedded charts stay in their sheet, as records).
+std::vector<std::vector<Record>> substreams(std::string_view stream)
+{
+    std::vector<std::vector<Record>> out;
+    int depth = 0;
+    for (Record &record : records(stream, 0)) {
+        if (record.type == 0x0809 && depth++ == 0)
+            out.emplace_back();
+        if (depth > 0)
+            out.back().push_back(std::move(record));
+        if (record.type == 0x000A && depth > 0)
+            --depth;
+    }
+    return out;
+}
+
+// A cell record covers columns first..last of its row.
+bool covers(const Record &record, const std::set<std::pair<int, int>> &written)
+{
+    const int row = u16(record.data, 0);
+    const int first = u16(record.data, 2);
+    int last = first;
+    if (record.type == 0x00BD || record.type == 0x00BE)
+        last = u16(record.data, record.data.size() - 2);
+    for (int column = first; column <= last; ++column) {
+        if (written.count({row, column}))
+            return true;
+    }
+    return false;
+}
+
+// A formula record but its stored result and its recalculation flag, which the write
+// changes for the formulas that read a written cell.
+std::string withoutResult(const Record &record)
+{
+    std::string data = record.data;
+    if (record.type == kFormula && data.size() >= 16) {
+        std::fill(data.begin() + 6, data.begin() + 14, '\0');
+        data[14] = static_cast<char>(data[14] & ~0x01);
+    }
+    return data;
+}
+
+// Checks that every record the edit had no reason to change is as it was: the other
+// streams whole, the globals but for the sheet positions, the other sheets but for
+// their index, and in the written sheet every record but the cell table, its index and
+// extent, with every cell record not holding a written cell and the ROW record of every
+// row not written kept as it was (a formula may gain a new result and the flag that
+// asks for its recalculation).
+void expectUntouchedAsBefore(const std::string &before, const std::string &after,
+                             const std::set<std::pair<int, int>> &written, std::size_t writtenSheet)
+{
+    const spreadsheet::CompoundFile oldFile(before);
+    const spreadsheet::CompoundFile newFile(after);
+    for (const char *name : {"\x05SummaryInformation", "\x05DocumentSummaryInformation", "\x01CompObj", "\x01Ole"}) {
+        EXPECT_EQ(oldFile.readStream(name), newFile.readStream(name)) << "stream " << name + 1;
+    }
+    const auto oldParts = substreams(oldFile.readStream("Workbook").value());
+    const auto newParts = substreams(newFile.readStream("Workbook").value());
+    ASSERT_EQ(oldParts.size(), newParts.size());
+    std::set<std::pair<int, int>> rows0; // written cells, 0-based
+    std::set<int> writtenRows;
+    for (const auto &[row, column] : written) {
+        rows0.insert({row - 1, column - 1});
+        writtenRows.insert(row - 1);
+    }
+    for (std::size_t part = 0; part < oldParts.size(); ++part) {
+        const auto &a = oldParts[part];
+        const auto &b = newParts[part];
+        if (part != writtenSheet) {
+            ASSERT_EQ(a.size(), b.size()) << "substream " << part;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].type, b[i].type) << "substream " << part << " record " << i;
+                if (a[i].type == 0x0085) // BOUNDSHEET: the position may move, the rest not
+                    EXPECT_EQ(a[i].data.substr(4), b[i].data.substr(4));
+                else if (a[i].type == 0x020B) // INDEX: positions move, rows not
+                    EXPECT_EQ(a[i].data.substr(0, 12), b[i].data.substr(0, 12));
+                else
+                    EXPECT_EQ(a[i].data, b[i].data) << "substream " << part << " record " << i << " type " << a[i].type;
+            }
+            continue;
+        }
+        auto outsideTable = [](const std::vector<Record> &list) {
+            std::vector<std::pair<uint16_t, std::string>> kept;
+            for (const Record &r : list) {
+                if (!kCellTypes.count(r.type) && !kTableTypes.count(r.type) && r.type != 0x020B && r.type != 0x0200)
+                    kept.emplace_back(r.type, r.data);
+            }
+            return kept;
+        };
+        EXPECT_EQ(outsideTable(a), outsideTable(b)) << "records outside the cells of the written sheet";
+        std::multiset<std::pair<uint16_t, std::string>> now;
+        for (const Record &r : b) {
+            if (kCellTypes.count(r.type) || r.type == kRow)
+                now.insert({r.type, withoutResult(r)});
+        }
+        for (const Record &r : a) {
+            const bool keep = (kCellTypes.count(r.type) && !covers(r, rows0))
+                || (r.type == kRow && !writtenRows.count(u16(r.data, 0)));
+            if (keep) {
+                EXPECT_TRUE(now.count({r.type, withoutResult(r)}))
+                    << "record of type " << r.type << " at " << r.offset << " (row " << u16(r.data, 0) + 1 << ")";
+            }
+        }
+    }
+}
+
+// cell lines of the xlrd dump: (sheet, row, column) -> "type\tvalue\txf"
+std::map<std::tuple<int, int, int>, std::string> cellLines(const std::vector<std::string> &dump,
+                                                            std::vector<std::string> &other)
+{
+    std::map<std::tuple<int, int, int>, std::string> cells;
+    for (const std::string &line : dump) {
+        if (!line.starts_with("cell\t")) {
+            other.push_back(line);
+            continue;
+        }
+        std::istringstream in(line.substr(5));
+        int sheet, row, column;
+        char tab;
+        in >> sheet >> row >> column;
+        in.get(tab);
+        std::string rest;
+        std::getline(in, rest);
+        cells[{sheet, row, column}] = rest;
+    }
+    return cells;
+}
+
+std::string field(const std::string &rest, int n)
+{
+    std::istringstream in(rest);
+    std::string part;
+    for (int i = 0; i <= n; ++i)
+        std::getline(in, part, '\t');
+    return part;
+}
+
+struct Write
+{
+    int row;
+    int column;
+    int32_t value;
+};
+
+struct WriteCase
+{
+    const char *name;
+    const char *fixture;
+    std::size_t writtenSheet; // its substream: 1 when it is the first sheet in the stream
+    std::vector<Write> writes;
+    // The formula cells that read a written cell and whose value the engine computes
+    // anew (checked against LibreOffice's own recalculation below).
+    std::set<std::pair<int, int>> recomputed;
+};
+
+class XlsWrite : public ::testing::TestWithParam<WriteCase>
+{
+protected:
+    TempFolder dir;
+};
+
+TEST_P(XlsWrite, NumbersLandAndEverythingElseStaysAsItWas)
+{
+    const WriteCase &param = GetParam();
+    const std::filesystem::path book = dir / "roster.xls";
+    std::filesystem::copy_file(kFixtures / param.fixture, book);
+    const std::string before = fileBytes(book);
+    std::vector<std::string> otherBefore;
+    const auto cellsBefore = cellLines(dumpWithXlrd(book, "cells"), otherBefore);
+
+    {
+        auto session = openWorkbook(book);
+        for (const Write &w : param.writes) {
+            session->writeCellInteger(w.row, w.column, w.value);
+            EXPECT_EQ(session->readCellInteger(w.row, w.column), w.value);
+        }
+        session->closeWithSave();
+    }
+
+    EXPECT_EQ(dumpWithXlrd(book, "structure"), std::vector<std::string>{"ok"});
+    std::vector<std::string> otherAfter;
+    auto cellsAfter = cellLines(dumpWithXlrd(book, "cells"), otherAfter);
+    std::set<std::pair<int, int>> written;
+    std::set<int> newRows;
+    for (const Write &w : param.writes) {
+        written.insert({w.row, w.column});
+        const auto key = std::make_tuple(0, w.row, w.column);
+        ASSERT_TRUE(cellsAfter.count(key)) << w.row << "," << w.column;
+        const std::string &now = cellsAfter[key];
+        EXPECT_EQ(field(now, 0), "2") << w.row << "," << w.column; // a number
+        EXPECT_EQ(std::stod(field(now, 1)), w.value) << w.row << "," << w.column;
+        const auto old = cellsBefore.find(key);
+        if (old != cellsBefore.end()) {
+            EXPECT_EQ(field(now, 2), field(old->second, 2)) << "format of " << w.row << "," << w.column;
+        }
+        bool rowExisted = false;
+        for (const auto &[k, v] : cellsBefore)
+            rowExisted = rowExisted || (std::get<0>(k) == 0 && std::get<1>(k) == w.row);
+        if (!rowExisted)
+            newRows.insert(w.row);
+        cellsAfter.erase(key);
+    }
+    auto expectedCells = cellsBefore;
+    for (const Write &w : param.writes)
+        expectedCells.erase({0, w.row, w.column});
+    std::set<std::pair<int, int>> recomputed;
+    for (const auto &[key, line] : cellsAfter) {
+        const auto old = expectedCells.find(key);
+        if (old != expectedCells.end() && old->second != line && std::get<0>(key) == 0) {
+            recomputed.insert({std::get<1>(key), std::get<2>(key)});
+            EXPECT_EQ(field(line, 2), field(old->second, 2)) << "format of formula " << std::get<1>(key);
+            expectedCells[key] = line;
+        }
+    }
+    EXPECT_EQ(recomputed, param.recomputed);
+    EXPECT_EQ(cellsAfter, expectedCells);
+    // The sheet line of the written sheet (its extent) and the heights of new rows may
+    // change; nothing else may.
+    auto comparable = [&](const std::vector<std::string> &lines) {
+        std::vector<std::string> kept;
+        for (const std::string &line : lines) {
+            if (line.starts_with("sheet\t0\t"))
+                continue;
+            if (line.starts_with("rowinfo\t0\t") && newRows.count(std::stoi(field(line, 2)) + 1))
+                continue;
+            kept.push_back(line);
+        }
+        return kept;
+    };
+    EXPECT_EQ(comparable(otherAfter), comparable(otherBefore));
+    expectUntouchedAsBefore(before, fileBytes(book), written, param.writtenSheet);
+
+    // And our own reader finds the numbers in the saved file.
+    auto again = openWorkbook(book);
+    for (const Write &w : param.writes)
+        EXPECT_EQ(again->readCellInteger(w.row, w.column), w.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XlsWrite,
+    ::testing::Values(
+        WriteCase{"xlwt_every_cell_form", "xlwt_write.xls", 1,
+                  {{2, 1, 777},         // RK
+                   {3, 2, -5},          // shared text
+                   {4, 4, 123456789},   // formatted NUMBER, too large for RK
+                   {5, 5, 1},           // first blank of a MULBLANK
+                   {6, 6, 2},           // last blank of a MULBLANK
+                   {7, 7, 3},           // formula
+                   {8, 10, 4},          // after the row's last cell
+                   {1, 9, 9},           // header row
+                   {32, 3, 5}, {33, 3, 6}, {34, 3, 7}, // both sides of a row-block boundary
+                   {60, 2, 8},          // after the last row
+                   {45, 1, -2147483647 - 1}},
+                  // G = C + D in each row, and the sums of D and G under them
+                  {{4, 7}, {32, 7}, {33, 7}, {34, 7}, {42, 4}, {42, 7}}},
+        WriteCase{"handmade_index_blocks", "handmade_index.xls", 1,
+                  {{4, 2, 100},  // NUMBER
+                   {4, 3, 5},    // formatted blank
+                   {33, 3, 3},   // a new cell in the second block
+                   {46, 1, 1},   // a new row joining the second block
+                   {80, 2, 2},   // a new block
+                   {200, 1, 7}}},
+        WriteCase{"handmade_mulrk_chart_and_later_sheet", "handmade_records.xls", 2,
+                  {{4, 2, 11},   // inside a MULRK
+                   {4, 1, 12},   // its first cell
+                   {4, 4, 13},   // its last cell
+                   {4, 6, 14},   // inside a MULBLANK
+                   {5, 3, 15},   // a formula with a boolean result
+                   {8, 2, 16},   // a NUMBER
+                   {2, 1, 17}}}, // a LABEL
+        WriteCase{"libreoffice_xj_roster", "lo_xj_roster.xls", 1,
+                  {{7, 20, 16}, {7, 21, 750}, {7, 22, 75}, {7, 25, 40}, {7, 26, 4},
+                   {8, 20, 12}, {8, 21, 600}, {8, 25, 35}, {30, 20, 5}, {30, 26, -50}},
+                  // Q = S + U + V + W and X = Y + Z + AA in each row, and their sums in row 31
+                  {{7, 17}, {7, 24}, {8, 17}, {8, 24}, {30, 24}, {31, 17}, {31, 24}}},
+        WriteCase{"libreoffice_formulas", "lo_formulas.xls", 1,
+                  {{7, 2, 1}, {7, 4, 2}, {7, 7, 3}, {3, 4, 9}, {2, 2, 1300}, {5, 3, 0}},
+                  {{2, 4}}}), // D2 = B2 + C2
+    [](const auto &test) { return std::string(test.param.name); });
+
+} // namespace
+} // namespace quvela::test

@@ -9,19 +9,38 @@
 namespace quvela::gbk {
 namespace {
 
+// One converter a direction and thread, opened on first need: opening one costs more
+// than converting a cell's text, and a roster has tens of thousands of them.
+class Converter
+{
+public:
+    Converter(const char *to, const char *from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (valid())
+            iconv_close(m_cd);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return m_cd; }
+
+private:
+    iconv_t m_cd;
+};
+
 // Runs iconv over the whole input. An invalid or cut-off input sequence becomes the
 // replacement text and conversion resumes one byte later, so no input is ever lost
 // silently and the loop always advances.
-std::string convert(const char *to, const char *from, std::string_view input,
-                    std::string_view replacement)
+std::string convert(const Converter &converter, std::string_view input, std::string_view replacement)
 {
-    // ASCII reads the same in UTF-8 and GB18030; most cells of a roster are numbers, and
-    // opening a converter for each of them costs more than reading the workbook.
+    // ASCII reads the same in UTF-8 and GB18030; most cells of a roster are numbers.
     if (std::all_of(input.begin(), input.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return std::string(input);
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    if (!converter.valid())
         return std::string(input);
+    iconv_t cd = converter.get();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // the initial state, whatever came before
     std::string out;
     out.reserve(input.size() * 3 / 2 + 8);
     char *in = const_cast<char *>(input.data());
@@ -45,7 +64,6 @@ std::string convert(const char *to, const char *from, std::string_view input,
     size_t dstLeft = sizeof buffer;
     iconv(cd, nullptr, nullptr, &dst, &dstLeft);
     out.append(buffer, dst - buffer);
-    iconv_close(cd);
     return out;
 }
 
@@ -54,12 +72,14 @@ std::string convert(const char *to, const char *from, std::string_view input,
 GbkString fromUtf8(std::string_view utf8)
 {
     // "\xA1\xA1"-style fallbacks would invent characters; GB18030 encodes U+FFFD itself.
-    return convert("GB18030", "UTF-8", utf8, "\x84\x31\xA4\x37");
+    thread_local const Converter converter("GB18030", "UTF-8");
+    return convert(converter, utf8, "\x84\x31\xA4\x37");
 }
 
 std::string toUtf8(std::string_view text)
 {
-    return convert("UTF-8", "GB18030", text, "\xEF\xBF\xBD");
+    thread_local const Converter converter("UTF-8", "GB18030");
+    return convert(converter, text, "\xEF\xBF\xBD");
 }
 
 GbkString fromQString(const QString &text)

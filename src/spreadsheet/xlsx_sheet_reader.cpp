@@ -46,6 +46,41 @@ std::string_view rawAttribute(std::string_view attributes, std::string_view name
     return XmlScanner::findAttribute(attributes, name, raw) ? raw : std::string_view();
 }
 
+// The attributes of a <c> tag that the reader uses. Every cell of a sheet passes here,
+// so they are taken in one walk over the tag instead of a search for each; as with a
+// search, the first of each name wins and namespace declarations are skipped.
+struct CellAttributes
+{
+    std::string_view r;
+    std::string_view t;
+    std::string_view s;
+};
+
+CellAttributes cellAttributes(std::string_view tagAttributes)
+{
+    CellAttributes found;
+    bool haveR = false, haveT = false, haveS = false;
+    XmlScanner::Attributes walk(tagAttributes);
+    std::string_view name;
+    std::string_view raw;
+    while (walk.next(name, raw)) {
+        if (name.substr(0, 6) == "xmlns:")
+            continue;
+        const std::string_view local = XmlScanner::localName(name);
+        if (local == "r" && !haveR) {
+            found.r = raw;
+            haveR = true;
+        } else if (local == "t" && !haveT) {
+            found.t = raw;
+            haveT = true;
+        } else if (local == "s" && !haveS) {
+            found.s = raw;
+            haveS = true;
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 std::optional<double> isoDateSerial(std::string_view text, bool date1904)
@@ -255,7 +290,8 @@ void readSheetCells(ZipPackage &package, const std::string &sheetPart,
                 if (row == 0)
                     damaged("单元格不在行内");
                 {
-                    const std::string_view r = rawAttribute(token.attributes, "r");
+                    const CellAttributes attributes = cellAttributes(token.attributes);
+                    const std::string_view r = attributes.r;
                     if (r.empty()) {
                         if (column >= kMaxColumns)
                             damaged("列号超出范围");
@@ -267,10 +303,9 @@ void readSheetCells(ZipPackage &package, const std::string &sheetPart,
                         cell = *parsed;
                     }
                     column = cell.column;
-                    type.assign(rawAttribute(token.attributes, "t"));
+                    type.assign(attributes.t);
                     style = 0;
-                    const std::string_view s = rawAttribute(token.attributes, "s");
-                    if (!s.empty() && !parseUnsigned(s, style))
+                    if (!attributes.s.empty() && !parseUnsigned(attributes.s, style))
                         style = 0;
                     hasValue = false;
                     formula.reset();

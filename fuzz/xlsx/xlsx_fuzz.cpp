@@ -1,8 +1,10 @@
 // The .xlsx reader and cell writer on arbitrary input. Two shapes of input:
 // - a zip package (starts with "PK"), opened as it is;
-// - anything else: up to four XML parts separated by NUL bytes (worksheet, shared
-//   strings, styles, workbook) that are packed into a well-formed package first, so that
-//   mutations reach the XML readers instead of dying on zip checksums.
+// - anything else: up to five XML parts separated by NUL bytes (worksheet, shared
+//   strings, styles, workbook, a second worksheet) that are packed into a well-formed
+//   package first, so that mutations reach the XML readers instead of dying on zip
+//   checksums. The second worksheet, unless given, computes from the first, so that a
+//   save follows formulas across sheets and defined names.
 // An input that opens is read cell by cell, then one cell is written and saved; the
 // saved file must hold the value and every other cell as before.
 #include "support/sheet_walk.h"
@@ -35,6 +37,7 @@ constexpr std::string_view kContentTypes =
     R"(<Default Extension="xml" ContentType="application/xml"/>)"
     R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
     R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+    R"(<Override PartName="/xl/worksheets/sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
     R"(</Types>)";
 constexpr std::string_view kRootRels =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -47,12 +50,18 @@ constexpr std::string_view kWorkbookRels =
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
     R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
     R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(<Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/>)"
     R"(</Relationships>)";
 constexpr std::string_view kDefaultWorkbook =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
     R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
     R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-    R"(<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    R"(<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/><sheet name="汇总" sheetId="2" r:id="rId4"/></sheets>)"
+    R"(<definedNames><definedName name="Total">Sheet1!$B$1:$C$9</definedName></definedNames></workbook>)";
+constexpr std::string_view kDefaultSecondSheet =
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+    R"(<row r="1"><c r="A1"><f>Sheet1!A1*2+SUM(Sheet1!B1:C3)</f><v>0</v></c><c r="B1"><f>A1+SUM(Total)</f><v>0</v></c></row>)"
+    R"(</sheetData></worksheet>)";
 
 // Where the inputs become files: memory-backed when the system has it.
 const fs::path &workFolder()
@@ -75,13 +84,13 @@ bool writeFile(const fs::path &file, std::string_view bytes)
 
 bool packParts(const fs::path &file, std::string_view input)
 {
-    std::array<std::string_view, 4> parts{};
+    std::array<std::string_view, 5> parts{};
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::size_t end = i + 1 < parts.size() ? input.find('\0') : std::string_view::npos;
         parts[i] = input.substr(0, end);
         input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
     }
-    const std::array<std::pair<const char *, std::string_view>, 7> entries{{
+    const std::array<std::pair<const char *, std::string_view>, 8> entries{{
         {"[Content_Types].xml", kContentTypes},
         {"_rels/.rels", kRootRels},
         {"xl/workbook.xml", parts[3].empty() ? kDefaultWorkbook : parts[3]},
@@ -89,6 +98,7 @@ bool packParts(const fs::path &file, std::string_view input)
         {"xl/worksheets/sheet1.xml", parts[0]},
         {"xl/sharedStrings.xml", parts[1]},
         {"xl/styles.xml", parts[2]},
+        {"xl/worksheets/sheet2.xml", parts[4].empty() ? kDefaultSecondSheet : parts[4]},
     }};
     int error = 0;
     zip_t *archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);

@@ -64,9 +64,10 @@ bool isOperand(fopcode_t op)
         || op == fopcode_t::fop_range_ref;
 }
 
-bool insideSheet(const ixion::abs_address_t &a, int sheets)
+// sheets, columns: how many the engine holds.
+bool insideSheet(const ixion::abs_address_t &a, int sheets, int columns)
 {
-    return a.sheet >= 0 && a.sheet < sheets && a.row >= 0 && a.row < kMaxRows && a.column >= 0 && a.column < kMaxColumns;
+    return a.sheet >= 0 && a.sheet < sheets && a.row >= 0 && a.row < kMaxRows && a.column >= 0 && a.column < columns;
 }
 
 // What a referenced cell must hold for the engine's result to be the spreadsheet
@@ -113,7 +114,8 @@ bool boundsTextOperand(fopcode_t op)
 // operators. The engine's parser accepts some malformed texts (an operator at the end,
 // two operands side by side, "1E3" read as 1 and the cell E3) and computes something
 // for them; those are refused here.
-Verdict judge(const ixion::formula_tokens_t &tokens, const ixion::abs_address_t &position, int sheets)
+Verdict judge(const ixion::formula_tokens_t &tokens, const ixion::abs_address_t &position, int sheets,
+              int columns)
 {
     struct Frame
     {
@@ -154,7 +156,7 @@ Verdict judge(const ixion::formula_tokens_t &tokens, const ixion::abs_address_t 
             }
             if (op == fopcode_t::fop_single_ref) {
                 const ixion::abs_address_t cell = token.get_single_ref().to_abs(position);
-                if (!insideSheet(cell, sheets))
+                if (!insideSheet(cell, sheets, columns))
                     return {};
                 const formula_function_t function = wholeArgument ? frames.back().name
                                                                   : formula_function_t::func_unknown;
@@ -180,7 +182,7 @@ Verdict judge(const ixion::formula_tokens_t &tokens, const ixion::abs_address_t 
                 if (range.all_columns() || range.all_rows())
                     return {};
                 const ixion::abs_range_t absolute = range.to_abs(position);
-                if (!insideSheet(absolute.first, sheets) || !insideSheet(absolute.last, sheets)
+                if (!insideSheet(absolute.first, sheets, columns) || !insideSheet(absolute.last, sheets, columns)
                     || absolute.first.sheet != absolute.last.sheet)
                     return {};
             }
@@ -321,7 +323,10 @@ struct FormulaEngine::Impl
     static constexpr std::size_t kMaxSteps = 50'000'000;
 
     std::vector<std::string> sheetNames;
-    ixion::model_context context{{kMaxRows, kMaxColumns}};
+    // The engine keeps a store for every column of every sheet it holds; a whole
+    // sheet's 16,384 columns take longer to set up than a roster's recalculation.
+    int columns;
+    ixion::model_context context;
     std::unique_ptr<ixion::formula_name_resolver> resolver;
     std::vector<Formula> formulas;
     std::unordered_map<uint64_t, uint32_t> byCell;
@@ -330,7 +335,9 @@ struct FormulaEngine::Impl
     std::unordered_map<uint64_t, std::vector<uint32_t>> readersOfCell;
     std::vector<RangeIndex> readersOfRange; // by sheet
 
-    explicit Impl(const std::vector<std::string> &names)
+    Impl(const std::vector<std::string> &names, int columnCount)
+        : columns(std::clamp(columnCount, 1, kMaxColumns))
+        , context({kMaxRows, static_cast<ixion::col_t>(columns)})
     {
         for (const std::string &name : names) {
             // A damaged file may name two sheets alike; the second one cannot be
@@ -349,6 +356,13 @@ struct FormulaEngine::Impl
 
     int sheetCount() const { return static_cast<int>(sheetNames.size()); }
     bool holdsSheet(int sheet) const { return sheet >= 0 && sheet < sheetCount(); }
+    // Cells outside the sheet (only a damaged file names them) are not handed to the
+    // engine, which ends the program on them.
+    bool holdsCell(int sheet, CellPosition cell) const
+    {
+        return holdsSheet(sheet) && cell.row >= 1 && cell.row <= kMaxRows && cell.column >= 1
+            && cell.column <= columns;
+    }
 
     // The sheet a reference's prefix names, spelled exactly as the engine knows it.
     std::optional<int> sheetNamed(const std::string &name) const
@@ -550,7 +564,7 @@ struct FormulaEngine::Impl
         if (!f.readsOutside)
             tokens = parse(f.text, f.sheet, f.cell);
         if (tokens) {
-            Verdict verdict = judge(*tokens, at, sheetCount());
+            Verdict verdict = judge(*tokens, at, sheetCount(), columns);
             f.trusted = verdict.trusted;
             f.booleanResult = verdict.booleanResult;
             f.operands = std::move(verdict.operands);
@@ -740,13 +754,6 @@ struct FormulaEngine::Impl
 };
 
 namespace {
-// Cells outside the sheet (only a damaged file names them) are not handed to the engine,
-// which ends the program on them.
-bool onSheet(CellPosition cell)
-{
-    return cell.row >= 1 && cell.row <= kMaxRows && cell.column >= 1 && cell.column <= kMaxColumns;
-}
-
 std::vector<SheetCell> onFirstSheet(const std::vector<CellPosition> &cells)
 {
     std::vector<SheetCell> out;
@@ -762,13 +769,14 @@ bool resultBefore(const FormulaResult &a, const FormulaResult &b)
 }
 } // namespace
 
-FormulaEngine::FormulaEngine(std::string_view sheetName)
-    : d(std::make_unique<Impl>(std::vector<std::string>{sheetName.empty() ? "Sheet1" : std::string(sheetName)}))
+FormulaEngine::FormulaEngine(std::string_view sheetName, int columns)
+    : d(std::make_unique<Impl>(std::vector<std::string>{sheetName.empty() ? "Sheet1" : std::string(sheetName)},
+                               columns))
 {
 }
 
-FormulaEngine::FormulaEngine(const std::vector<std::string> &sheetNames)
-    : d(std::make_unique<Impl>(sheetNames.empty() ? std::vector<std::string>{"Sheet1"} : sheetNames))
+FormulaEngine::FormulaEngine(const std::vector<std::string> &sheetNames, int columns)
+    : d(std::make_unique<Impl>(sheetNames.empty() ? std::vector<std::string>{"Sheet1"} : sheetNames, columns))
 {
 }
 
@@ -791,7 +799,7 @@ std::optional<std::string> FormulaEngine::translate(std::string_view formula, Ce
 
 void FormulaEngine::setValue(int sheet, CellPosition cell, const CellValue &value)
 {
-    if (!onSheet(cell) || !d->holdsSheet(sheet))
+    if (!d->holdsCell(sheet, cell))
         return;
     if (!d->byCell.empty())
         d->clear(sheet, cell);
@@ -801,7 +809,7 @@ void FormulaEngine::setValue(int sheet, CellPosition cell, const CellValue &valu
 void FormulaEngine::setFormula(int sheet, CellPosition cell, std::string_view formula,
                                const std::optional<CellValue> &stored)
 {
-    if (!onSheet(cell) || !d->holdsSheet(sheet))
+    if (!d->holdsCell(sheet, cell))
         return;
     d->clear(sheet, cell);
     Impl::Formula entry;
@@ -827,7 +835,7 @@ void FormulaEngine::setFormula(int sheet, CellPosition cell, std::string_view fo
 
 void FormulaEngine::setUnknownFormula(int sheet, CellPosition cell, const std::optional<CellValue> &stored)
 {
-    if (!onSheet(cell) || !d->holdsSheet(sheet))
+    if (!d->holdsCell(sheet, cell))
         return;
     d->clear(sheet, cell);
     Impl::Formula entry;

@@ -49,10 +49,13 @@ public:
 
     // sheetName: the worksheet's own name, so that references that spell it out
     // ('名册'!A1) are understood as references to this sheet.
-    explicit FormulaEngine(std::string_view sheetName = "Sheet1");
+    // columns: how wide the sheets are taken to be; a cell past it is ignored and a
+    // formula reading past it is not computed. A caller that knows the columns in use
+    // saves the engine setting up all of them.
+    explicit FormulaEngine(std::string_view sheetName = "Sheet1", int columns = kMaxColumns);
     // Several sheets of one workbook, by their names, which formulas use to read each
     // other's cells. A reference to a sheet not given here cannot be computed.
-    explicit FormulaEngine(const std::vector<std::string> &sheetNames);
+    explicit FormulaEngine(const std::vector<std::string> &sheetNames, int columns = kMaxColumns);
     ~FormulaEngine();
     FormulaEngine(const FormulaEngine &) = delete;
     FormulaEngine &operator=(const FormulaEngine &) = delete;

@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formula_references.h"
 
+#include <algorithm>
 #include <cctype>
 #include <unordered_map>
 
@@ -193,6 +194,13 @@ std::vector<std::vector<FormulaResult>> recalculateWorkbook(RecalculationSheets 
     };
     std::vector<uint8_t> involved(plans.size(), 0);
     involved[0] = 1;
+    // The engine need hold no column past those of the formulas it gets and the cells
+    // they read: what reads everything is not computed anyway.
+    int engineColumns = 1;
+    for (const auto &[row, written] : writes) {
+        if (!written.empty())
+            engineColumns = std::max(engineColumns, written.rbegin()->first);
+    }
     for (std::size_t s = 0; s < plans.size(); ++s) {
         if (!plans[s].formulas)
             continue;
@@ -200,9 +208,12 @@ std::vector<std::vector<FormulaResult>> recalculateWorkbook(RecalculationSheets 
             if (!included(s, i))
                 continue;
             involved[s] = 1;
+            engineColumns = std::max(engineColumns, plans[s].formulas->all()[i].cell.column);
             for (const Read &read : plans[s].reads[i]) {
-                if (read.sheet != kEverything)
+                if (read.sheet != kEverything) {
                     involved[static_cast<std::size_t>(read.sheet)] = 1;
+                    engineColumns = std::max(engineColumns, read.last);
+                }
             }
         }
     }
@@ -231,7 +242,7 @@ std::vector<std::vector<FormulaResult>> recalculateWorkbook(RecalculationSheets 
     if (plans[0].engineSheet != 0)
         return out; // the written sheet itself cannot be read: nothing is known
 
-    FormulaEngine engine(names);
+    FormulaEngine engine(names, std::min(engineColumns, kMaxColumns));
     for (std::size_t s : workbookSheet) {
         if (!plans[s].formulas)
             continue;

@@ -91,7 +91,7 @@ std::vector<FormulaResult> XlsWorkbook::recalculate() const
     const std::vector<XlsSheetEditor::Formula> formulas = m_editor->formulas();
     if (formulas.empty())
         return {};
-    FormulaEngine engine;
+    FormulaEngine engine("Sheet1", XlsSheetEditor::kMaxColumns); // as wide as the format allows
     const int rows = m_cells->lastRow();
     for (int row = 1; row <= rows; ++row) {
         const int columns = m_cells->lastColumn(row);

@@ -326,6 +326,24 @@ TEST(FormulaEngine, CellsOutsideTheSheetAreIgnored)
     EXPECT_EQ(engine.recalculate({{1, 64793}, {1, 1}}).size(), 1u);
 }
 
+// An engine set up for fewer columns treats what lies past them as outside the sheet:
+// never handed to the library, and a formula reading there is not computed.
+TEST(FormulaEngine, AnEngineOfFewerColumnsKeepsToThem)
+{
+    FormulaEngine engine("Sheet1", 5);
+    engine.setValue({1, 1}, number(2));
+    engine.setValue({1, 6}, number(7)); // F1: past the fifth column
+    engine.setFormula({1, 6}, "A1+1");
+    EXPECT_FALSE(engine.evaluate({1, 6}));
+    engine.setFormula({2, 1}, "F1+1");
+    engine.setFormula({2, 2}, "SUM(A1:F1)");
+    engine.setFormula({2, 3}, "SUM(A1:E1)*2");
+    EXPECT_FALSE(engine.evaluate({2, 1}));
+    EXPECT_FALSE(engine.evaluate({2, 2}));
+    ASSERT_TRUE(engine.evaluate({2, 3}));
+    EXPECT_EQ(engine.evaluate({2, 3})->number, 4);
+}
+
 struct TranslateCase
 {
     const char *formula;

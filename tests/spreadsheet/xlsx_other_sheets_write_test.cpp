@@ -217,5 +217,31 @@ TEST(OtherSheetsWrite, ChainsUnknownTextsAndUnreadableSheets)
     EXPECT_EQ(partData(parts, "xl/worksheets/sheet4.xml"), "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>5");
 }
 
+// The engine is set up only as wide as what it computes reads: formulas that read up
+// to the last column are still computed.
+TEST(OtherSheetsWrite, FormulasReadingTheLastColumnAreComputed)
+{
+    TempFolder folder;
+    HandWorkbook book;
+    book.sheets.push_back({"花名册", "worksheets/sheet1.xml",
+                           worksheetXml("<row r=\"1\"><c r=\"A1\"><v>100</v></c>"
+                                        "<c r=\"B1\"><f>A1*2</f><v>200</v></c>"
+                                        "<c r=\"XFD1\"><v>5</v></c></row>")});
+    book.sheets.push_back({"汇总", "worksheets/sheet2.xml",
+                           worksheetXml("<row r=\"1\"><c r=\"A1\"><f>花名册!B1+花名册!XFD1</f><v>205</v></c>"
+                                        "<c r=\"B1\"><f>SUM(花名册!B1:XFD1)</f><v>205</v></c></row>")});
+    book.write(folder / "book.xlsx");
+    {
+        auto session = openWorkbook(folder / "book.xlsx");
+        session->writeCellInteger(1, 1, 150);
+        session->closeWithSave();
+    }
+    std::vector<ZipPart> parts = readZip(folder / "book.xlsx");
+    EXPECT_EQ(cellXml(partData(parts, kRosterPart), "B1"), "<c r=\"B1\"><f>A1*2</f><v>300</v></c>");
+    const std::string &summary = partData(parts, kSummaryPart);
+    EXPECT_EQ(cellXml(summary, "A1"), "<c r=\"A1\"><f>花名册!B1+花名册!XFD1</f><v>305</v></c>");
+    EXPECT_EQ(cellXml(summary, "B1"), "<c r=\"B1\"><f>SUM(花名册!B1:XFD1)</f><v>305</v></c>");
+}
+
 } // namespace
 } // namespace quvela::test

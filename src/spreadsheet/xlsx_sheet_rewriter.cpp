@@ -47,6 +47,8 @@ public:
     {
     }
 
+    void reserve(std::size_t bytes) { m_out.reserve(bytes); }
+
     std::string run(XmlScanner &scanner)
     {
         for (;;) {
@@ -457,10 +459,14 @@ private:
 } // namespace
 
 std::string rewriteSheet(XmlScanner::Source source, const PendingWrites &writes,
-                         const FormulaCellEdits &edits)
+                         const FormulaCellEdits &edits, std::size_t sizeHint)
 {
     XmlScanner scanner(std::move(source));
-    return Rewriter(writes, edits).run(scanner);
+    Rewriter rewriter(writes, edits);
+    // Written values and new results make the part a little longer than it was.
+    if (sizeHint > 0)
+        rewriter.reserve(sizeHint + sizeHint / 16 + 64 * (writes.size() + edits.size()));
+    return rewriter.run(scanner);
 }
 
 } // namespace quvela::spreadsheet

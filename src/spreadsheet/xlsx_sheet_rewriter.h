@@ -19,7 +19,9 @@ namespace quvela::spreadsheet {
 // sheet's structure cannot be followed (rows or cells out of order, no sheetData) and
 // XmlError when the XML is damaged.
 // Formula cells named in edits change as the edit says and keep everything else.
+// sizeHint: about how long the part is, so that the new text is not grown and copied
+// again and again; 0 when not known.
 std::string rewriteSheet(XmlScanner::Source source, const PendingWrites &writes,
-                         const FormulaCellEdits &edits = {});
+                         const FormulaCellEdits &edits = {}, std::size_t sizeHint = 0);
 
 } // namespace quvela::spreadsheet

@@ -82,12 +82,14 @@ std::string XlsxWorkbook::buildArchive(const std::filesystem::path &temporary, c
                 otherSheetEdits.begin(), otherSheetEdits.end(),
                 [&](const auto &entry) { return ZipPackage::normalise(entry.first) == name; });
             if (name == sheet) {
-                replacement = &buffers.emplace_back(rewriteSheet(m_package->stream(i), m_writes, edits));
+                replacement = &buffers.emplace_back(
+                    rewriteSheet(m_package->stream(i), m_writes, edits, m_package->sizeHint(i)));
             } else if (other != otherSheetEdits.end()) {
                 // Another sheet's stale results go; a sheet that cannot be followed is
                 // copied as it is rather than stop the save.
                 try {
-                    replacement = &buffers.emplace_back(rewriteSheet(m_package->stream(i), {}, other->second));
+                    replacement = &buffers.emplace_back(
+                        rewriteSheet(m_package->stream(i), {}, other->second, m_package->sizeHint(i)));
                 } catch (const XmlError &) {
                 } catch (const QuvelaError &) {
                 }

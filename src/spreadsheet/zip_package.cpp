@@ -138,4 +138,16 @@ XmlScanner::Source ZipPackage::stream(uint64_t index)
     return Reader{this, index, {}};
 }
 
+uint64_t ZipPackage::sizeHint(uint64_t index) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
+        return 0;
+    const uint64_t stored = std::min<uint64_t>(stat.comp_size, m_fileSize);
+    if (stat.size > kMaxHintBytes || (stat.size > kRatioCheckBytes && stat.size / kMaxRatio > stored))
+        return 0;
+    return stat.size;
+}
+
 } // namespace quvela::spreadsheet

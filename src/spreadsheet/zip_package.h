@@ -42,6 +42,11 @@ public:
     std::string read(uint64_t index);
     // A part of any size in chunks, for the XML scanner.
     XmlScanner::Source stream(uint64_t index);
+    // The inflated size the package declares for a part, for sizing a buffer ahead;
+    // 0 when it is not given or not believable (past kMaxHintBytes, or past what its
+    // stored size can inflate to). Reading never relies on it.
+    static constexpr uint64_t kMaxHintBytes = 256u << 20;
+    uint64_t sizeHint(uint64_t index) const;
 
     zip *handle() const { return m_zip; }
     uint64_t entryCount() const { return m_count; }

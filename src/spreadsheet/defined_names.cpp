@@ -8,17 +8,6 @@ namespace quvela::spreadsheet {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // "$D$2", "$D" or "$2": a part that a copy of the formula does not move.
 bool absolutePart(std::string_view part)
 {
@@ -89,9 +78,9 @@ const DefinedNames::Name *DefinedNames::find(std::string_view name, std::string_
     // A name of the formula's own sheet hides the workbook's name of the same spelling.
     const Name *global = nullptr;
     for (const Name &n : m_names) {
-        if (!sameName(n.name, name))
+        if (!FormulaReferences::sameName(n.name, name))
             continue;
-        if (!n.sheet.empty() && sameName(n.sheet, ownSheet))
+        if (!n.sheet.empty() && FormulaReferences::sameName(n.sheet, ownSheet))
             return &n;
         if (n.sheet.empty() && !global)
             global = &n;

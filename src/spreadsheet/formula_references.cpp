@@ -12,17 +12,6 @@ bool isWordChar(unsigned char c)
     return std::isalnum(c) || c == '_' || c == '.' || c == '$' || c == '\\' || c >= 0x80;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // One end of a reference: "$A$1", "A1", "$C" (columns only) or "$5" (rows only).
 struct Part
 {
@@ -194,7 +183,7 @@ private:
     {
         if (m_at < m_text.size() && isWordChar(static_cast<unsigned char>(m_text[m_at]))) {
             const std::size_t before = m_found.size();
-            word(external || !equalsNoCase(sheet, m_ownSheet));
+            word(external || !FormulaReferences::sameName(sheet, m_ownSheet));
             if (m_found.size() > before) {
                 m_found.back().sheet = std::string(sheet);
                 m_found.back().external = external;
@@ -265,7 +254,7 @@ private:
     void name(std::size_t start, std::string_view text, bool otherSheet)
     {
         if (otherSheet || text.empty() || std::isdigit(static_cast<unsigned char>(text[0]))
-            || equalsNoCase(text, "TRUE") || equalsNoCase(text, "FALSE"))
+            || FormulaReferences::sameName(text, "TRUE") || FormulaReferences::sameName(text, "FALSE"))
             return;
         FormulaReference ref;
         ref.offset = start;
@@ -315,6 +304,17 @@ std::optional<std::string> FormulaReferences::shifted(std::string_view formula, 
     }
     out.append(formula.substr(copied));
     return out;
+}
+
+bool FormulaReferences::sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
 }
 
 } // namespace quvela::spreadsheet

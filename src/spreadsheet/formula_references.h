@@ -39,6 +39,10 @@ public:
     // reference move, the absolute ones ($) stay, everything else is kept byte for
     // byte. nullopt when a moved reference would leave the sheet.
     static std::optional<std::string> shifted(std::string_view formula, int rows, int columns);
+
+    // Sheet names and defined names are the same when they differ only in the case of
+    // their ASCII letters, as the spreadsheet programs take them.
+    static bool sameName(std::string_view a, std::string_view b);
 };
 
 } // namespace quvela::spreadsheet

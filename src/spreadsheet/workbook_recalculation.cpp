@@ -10,17 +10,6 @@ namespace quvela::spreadsheet {
 
 namespace {
 
-bool sameSheetName(const std::string &a, const std::string &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // The columns of a sheet that a formula reads; sheet kEverything for what cannot be
 // known from the text (a defined name, a text that cannot be read).
 struct Read
@@ -59,7 +48,7 @@ std::vector<Read> readsOf(const std::string &text, const std::string &ownName, i
             // Sheet names are compared as the spreadsheet programs compare them; a sheet
             // that does not exist reads as nothing here (an error there).
             for (std::size_t s = 0; s < sheets.count(); ++s) {
-                if (sameSheetName(sheets.name(s), ref.sheet)) {
+                if (FormulaReferences::sameName(sheets.name(s), ref.sheet)) {
                     reads.push_back({static_cast<int>(s), ref.range.first.column, ref.range.last.column});
                     break;
                 }

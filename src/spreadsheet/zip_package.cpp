@@ -145,7 +145,10 @@ uint64_t ZipPackage::sizeHint(uint64_t index) const
     if (zip_stat_index(m_zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
         return 0;
     const uint64_t stored = std::min<uint64_t>(stat.comp_size, m_fileSize);
-    if (stat.size > kMaxHintBytes || (stat.size > kRatioCheckBytes && stat.size / kMaxRatio > stored))
+    // Sheet XML deflates at 5 to 50 to 1: a part claiming far more is not sized ahead,
+    // so that a small hostile file cannot have a large buffer set aside.
+    constexpr uint64_t kMaxHintRatio = 100;
+    if (stat.size > kMaxHintBytes || stat.size / kMaxHintRatio > stored)
         return 0;
     return stat.size;
 }

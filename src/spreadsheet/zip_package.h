@@ -43,8 +43,8 @@ public:
     // A part of any size in chunks, for the XML scanner.
     XmlScanner::Source stream(uint64_t index);
     // The inflated size the package declares for a part, for sizing a buffer ahead;
-    // 0 when it is not given or not believable (past kMaxHintBytes, or past what its
-    // stored size can inflate to). Reading never relies on it.
+    // 0 when it is not given or not believable (past kMaxHintBytes, or far past what
+    // its stored size inflates to in a real workbook). Reading never relies on it.
     static constexpr uint64_t kMaxHintBytes = 256u << 20;
     uint64_t sizeHint(uint64_t index) const;
 

@@ -2,6 +2,7 @@
 // FormulaEngine alone.
 #include "spreadsheet/formula_engine.h"
 
+#include "spreadsheet/formula_percent.h"
 #include "spreadsheet/formula_references.h"
 #include "spreadsheet/range_index.h"
 
@@ -416,8 +417,12 @@ struct FormulaEngine::Impl
     {
         if (!withinLimits(formula))
             return std::nullopt;
+        // Each spelled-out "%" brackets its operand: the limits hold for the new text too.
+        const std::optional<std::string> spelled = percentSpelledOut(formula);
+        if (!spelled || !withinLimits(*spelled))
+            return std::nullopt;
         try {
-            return ixion::parse_formula_string(context, address(sheet, cell), *resolver, formula);
+            return ixion::parse_formula_string(context, address(sheet, cell), *resolver, *spelled);
         } catch (const std::exception &) {
             return std::nullopt;
         }

@@ -93,7 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"A1=A2", CellValue::Type::Boolean, 0, ""},
                     ValueCase{"-A1^2", CellValue::Type::Number, 156.25, ""},
                     ValueCase{"A1+C1", CellValue::Type::Number, 12.5, ""},
-                    ValueCase{"'Sheet1'!A1+1", CellValue::Type::Number, 13.5, ""}));
+                    ValueCase{"'Sheet1'!A1+1", CellValue::Type::Number, 13.5, ""},
+                    // A percent applies to what it follows, before any other operator.
+                    ValueCase{"B2*10%", CellValue::Type::Number, 126, ""},
+                    ValueCase{"(A1+A2)%+SUM(A1:A2)%", CellValue::Type::Number, 0.52, ""},
+                    ValueCase{"4^50%+A1%%", CellValue::Type::Number, 2.00125, ""},
+                    ValueCase{"-A1%*'Sheet1'!B2", CellValue::Type::Number, -157.5, ""},
+                    ValueCase{"1E+3%+B2", CellValue::Type::Number, 1270, ""},
+                    ValueCase{"IF(A1>12,\"10%\"&A3,\"\")", CellValue::Type::Text, 0, "10%abc"}));
 
 class UntrustedFormulas : public testing::TestWithParam<const char *>
 {
@@ -111,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     Refused, UntrustedFormulas,
     testing::Values("ROUND(A1,0)", "ABS(B1)", "TRUNC(B1)", "MOD(7,3)", "AND(1,1)", "OR(0,1)",
                     "COUNT(A1:A3)", "SUMIF(A1:A2,\">1\")", "VLOOKUP(1,A1:B2,2,0)",
-                    "MAX(A1:A2)", "IF(A1>100,1)", "IF(C1=\"\",1,2)", "A1*10%", "FOO(A1)",
+                    "MAX(A1:A2)", "IF(A1>100,1)", "IF(C1=\"\",1,2)", "A1*%", "%A1", "FOO(A1)",
                     "[1]Sheet1!A1", "Sheet2!A1", "1/0", "A3+1", "\"1\"+1", "TRUE", "A1:A2",
                     "A1 A2", "SUM(A:A)", "SUM(1:2)", "1E3+A1", "A1+", ")))", "(A1>1)", "NOW()",
                     "IFERROR(1/0,5)", "F10+1", "AVERAGE(A1:A3)", "MAX(-1,C1)", "MIN(5,A3)",
@@ -206,6 +213,9 @@ TEST(FormulaEngine, HostileTextsAreRefusedQuickly)
         EXPECT_FALSE(engine.evaluate({5, 5})) << formula.substr(0, 20);
         EXPECT_FALSE(engine.translate(formula, {5, 5}, {6, 5})) << formula.substr(0, 20);
     }
+    // Each percent sign brackets its operand when spelled out for the library.
+    engine.setFormula({5, 5}, "A1" + std::string(8000, '%'));
+    EXPECT_FALSE(engine.evaluate({5, 5}));
     const std::string nested64 = std::string(64, '(') + "A1" + std::string(64, ')');
     engine.setFormula({5, 5}, nested64);
     ASSERT_TRUE(engine.evaluate({5, 5}));

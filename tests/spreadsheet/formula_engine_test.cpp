@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"(A1+A2)%+SUM(A1:A2)%", CellValue::Type::Number, 0.52, ""},
                     ValueCase{"4^50%+A1%%", CellValue::Type::Number, 2.00125, ""},
                     ValueCase{"-A1%*'Sheet1'!B2", CellValue::Type::Number, -157.5, ""},
-                    ValueCase{"1E+3%+B2", CellValue::Type::Number, 1270, ""},
+                    ValueCase{"B2*-10%", CellValue::Type::Number, -126, ""},
                     ValueCase{"IF(A1>12,\"10%\"&A3,\"\")", CellValue::Type::Text, 0, "10%abc"}));
 
 class UntrustedFormulas : public testing::TestWithParam<const char *>

@@ -97,7 +97,8 @@ const char *binaryOperator(uint8_t ptg)
 
 } // namespace
 
-std::optional<std::string> xlsFormulaText(std::string_view tokens, int row, int column, std::size_t &budget)
+std::optional<std::string> xlsFormulaText(std::string_view tokens, int row, int column, std::size_t &budget,
+                                          const std::vector<std::string> &sheetPrefixes)
 {
     // The file format allows 1,800 bytes of tokens for a formula.
     if (tokens.size() > 1800)
@@ -247,6 +248,23 @@ std::optional<std::string> xlsFormulaText(std::string_view tokens, int row, int 
                             + reference(xlsU16(tokens, at + 2), xlsU16(tokens, at + 6), base == 0x2D, row, column));
             at += 8;
             break;
+        case 0x3A:
+        case 0x3B: { // a cell or a range of one sheet, named through the external-sheet table
+            const std::size_t size = base == 0x3A ? 6 : 10;
+            if (!need(size))
+                return std::nullopt;
+            const std::size_t entry = xlsU16(tokens, at);
+            if (entry >= sheetPrefixes.size() || sheetPrefixes[entry].empty())
+                return std::nullopt;
+            const std::string &prefix = sheetPrefixes[entry];
+            if (base == 0x3A)
+                stack.push_back(prefix + reference(xlsU16(tokens, at + 2), xlsU16(tokens, at + 4), false, row, column));
+            else
+                stack.push_back(prefix + reference(xlsU16(tokens, at + 2), xlsU16(tokens, at + 6), false, row, column)
+                                + ":" + reference(xlsU16(tokens, at + 4), xlsU16(tokens, at + 8), false, row, column));
+            at += size;
+            break;
+        }
         case 0x2A:
         case 0x2B:
             stack.push_back("#REF!");

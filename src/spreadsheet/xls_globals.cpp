@@ -6,6 +6,7 @@
 #include "spreadsheet/xls_sheet_data.h"
 #include "spreadsheet/xls_string_reader.h"
 
+#include <algorithm>
 #include <map>
 
 namespace quvela::spreadsheet {
@@ -19,6 +20,8 @@ constexpr uint16_t kBoundSheet = 0x0085;
 constexpr uint16_t kSst = 0x00FC;
 constexpr uint16_t kFormat = 0x041E;
 constexpr uint16_t kXf = 0x00E0;
+constexpr uint16_t kSupBook = 0x01AE;
+constexpr uint16_t kExternSheet = 0x0017;
 
 constexpr uint16_t kBiff8 = 0x0600;
 constexpr uint16_t kWorkbookGlobals = 0x0005;
@@ -59,6 +62,15 @@ XlsGlobals readXlsGlobals(std::string_view stream, XlsSheetData &texts)
         throw damagedWorkbook("工作簿开头记录无效");
 
     XlsGlobals globals;
+    struct ExternEntry
+    {
+        uint16_t book;
+        uint16_t firstSheet;
+        uint16_t lastSheet;
+    };
+    std::vector<ExternEntry> externEntries;
+    int supBooks = 0;
+    int selfBook = -1;
     std::map<uint16_t, bool> customIsDate;
     std::vector<uint16_t> xfFormats;
     while (records.next(record) && record.type != kEof) {
@@ -71,8 +83,32 @@ XlsGlobals readXlsGlobals(std::string_view stream, XlsSheetData &texts)
                 globals.date1904 = xlsU16(data, 0) != 0;
             break;
         case kBoundSheet:
-            if (data.size() >= 6)
-                globals.sheets.push_back({sheetKind(static_cast<uint8_t>(data[5])), xlsU32(data, 0)});
+            if (data.size() >= 6) {
+                XlsSheetEntry entry{sheetKind(static_cast<uint8_t>(data[5])), xlsU32(data, 0), {}};
+                // Only formulas that name the sheet need it: a damaged name leaves them
+                // uncomputed rather than the workbook unread.
+                try {
+                    XlsStringReader reader({data.substr(6)});
+                    entry.name = reader.unicodeString(1);
+                } catch (const WorkbookOpenError &) {
+                    entry.name.clear();
+                }
+                globals.sheets.push_back(std::move(entry));
+            }
+            break;
+        case kSupBook:
+            // The one that stands for this workbook holds its sheet count and 0x0401.
+            if (data.size() == 4 && xlsU16(data, 2) == 0x0401)
+                selfBook = supBooks;
+            ++supBooks;
+            break;
+        case kExternSheet:
+            // Entries past this record's end (in CONTINUE records) are left unknown.
+            if (data.size() >= 2) {
+                const std::size_t count = std::min<std::size_t>(xlsU16(data, 0), (data.size() - 2) / 6);
+                for (std::size_t i = 0; i < count; ++i)
+                    externEntries.push_back({xlsU16(data, 2 + 6 * i), xlsU16(data, 4 + 6 * i), xlsU16(data, 6 + 6 * i)});
+            }
             break;
         case kSst:
             readSharedStrings(records, record, texts);
@@ -90,6 +126,11 @@ XlsGlobals readXlsGlobals(std::string_view stream, XlsSheetData &texts)
         default:
             break;
         }
+    }
+
+    for (const ExternEntry &e : externEntries) {
+        const bool one = e.book == selfBook && e.firstSheet == e.lastSheet && e.firstSheet < globals.sheets.size();
+        globals.externSheets.push_back(one ? static_cast<int>(e.firstSheet) : XlsGlobals::kNoSheet);
     }
 
     // A FORMAT record overrides the built-in meaning of its id, as in .xlsx files.

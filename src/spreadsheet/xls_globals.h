@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct XlsSheetEntry
     enum class Kind : uint8_t { Worksheet, MacroSheet, Chart, Module, Other };
     Kind kind = Kind::Other;
     uint32_t offset = 0; // of the sheet's BOF record in the stream
+    std::string name;    // UTF-8
 };
 
 struct XlsGlobals
@@ -21,6 +23,11 @@ struct XlsGlobals
     bool date1904 = false;
     std::vector<bool> xfIsDate;         // per XF record, in file order
     std::vector<XlsSheetEntry> sheets;  // in workbook order
+    // What each entry of the workbook's external-sheet table names, by its number in
+    // formulas' 3-D references: a sheet of this workbook (its place in sheets), or
+    // kNoSheet (another workbook, a span of sheets, a deleted sheet).
+    static constexpr int kNoSheet = -1;
+    std::vector<int> externSheets;
 };
 
 // Reads the records from the first BOF to its EOF. The shared strings go into texts,

@@ -236,6 +236,17 @@ std::unique_ptr<SheetData> readXlsFirstSheet(std::string_view bytes)
     return sheet;
 }
 
+std::unique_ptr<SheetData> readXlsSheetAt(std::string_view stream, const XlsGlobals &globals,
+                                          const XlsSheetData &texts, std::size_t sheet)
+{
+    if (sheet >= globals.sheets.size() || globals.sheets[sheet].kind != XlsSheetEntry::Kind::Worksheet)
+        throw WorkbookOpenError(gbk::fromUtf8("工作簿中没有这个工作表。"));
+    auto data = std::make_unique<XlsSheetData>(texts);
+    SheetReader(stream, globals, *data).read(globals.sheets[sheet].offset);
+    data->finish();
+    return data;
+}
+
 std::string readXlsFileBytes(const std::filesystem::path &file)
 {
     std::error_code error;

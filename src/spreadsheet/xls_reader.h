@@ -28,6 +28,15 @@ std::unique_ptr<SheetData> readXlsFirstSheet(const std::filesystem::path &file);
 // The same from the bytes of a file; they need not outlive the call.
 std::unique_ptr<SheetData> readXlsFirstSheet(std::string_view bytes);
 
+struct XlsGlobals;
+class XlsSheetData;
+
+// A worksheet of a workbook stream by its place in globals.sheets, read as the first
+// one is; texts: the workbook's shared strings, as readXlsGlobals read them. Throws
+// WorkbookOpenError.
+std::unique_ptr<SheetData> readXlsSheetAt(std::string_view stream, const XlsGlobals &globals,
+                                          const XlsSheetData &texts, std::size_t sheet);
+
 // The whole file, refused with the reader's messages when it is missing, unreadable or
 // larger than kMaxXlsFileBytes.
 std::string readXlsFileBytes(const std::filesystem::path &file);

@@ -8,8 +8,10 @@
 #include "spreadsheet/xls_sheet_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <tuple>
 
 namespace quvela::spreadsheet {
 namespace {
@@ -93,6 +95,9 @@ public:
 
     // The result a formula cell (counting from 0) is to store.
     void setResult(int row, int column, const CellValue &value) { results[{row, column}] = value; }
+    // The same for a formula of another sheet, by its record's place; nullopt: only
+    // marked to be recalculated.
+    void setOtherResult(std::size_t offset, const std::optional<CellValue> &value) { otherResults[offset] = value; }
 
     void markDependents();
     std::string build();
@@ -335,6 +340,7 @@ private:
     std::map<int, std::set<int>> written;  // row -> columns, counting from 0
     std::set<std::size_t> flagged;         // FORMULA records to recalculate, by their original offset
     std::map<std::pair<int, int>, CellValue> results; // new stored results of formula cells
+    std::map<std::size_t, std::optional<CellValue>> otherResults; // by original offset
     int minRow = XlsSheetEditor::kMaxRows;
     int maxRow = -1;
     int minColumn = XlsSheetEditor::kMaxColumns;
@@ -345,6 +351,52 @@ private:
 void setAlwaysCalc(std::string &bytes, std::size_t recordAt)
 {
     set16(bytes, recordAt + 4 + 14, static_cast<uint16_t>(xlsU16(bytes, recordAt + 4 + 14) | kAlwaysCalc));
+}
+
+// The eight bytes in which a FORMULA record keeps a result that needs no STRING record
+// after it; nullopt for a text that is not empty, and a number the format cannot hold.
+std::optional<std::array<char, 8>> resultField(const CellValue &value)
+{
+    std::array<char, 8> field{0, 0, 0, 0, 0, 0, '\xFF', '\xFF'};
+    switch (value.type) {
+    case CellValue::Type::Number: {
+        if (!std::isfinite(value.number))
+            return std::nullopt;
+        const uint64_t bits = std::bit_cast<uint64_t>(value.number);
+        for (std::size_t i = 0; i < 8; ++i)
+            field[i] = static_cast<char>(bits >> (8 * i));
+        break;
+    }
+    case CellValue::Type::Text:
+        if (!value.text.empty())
+            return std::nullopt;
+        field[0] = 3;
+        break;
+    case CellValue::Type::Boolean:
+        field[0] = 1;
+        field[2] = value.number != 0 ? 1 : 0;
+        break;
+    case CellValue::Type::Error:
+        field[0] = 2;
+        field[2] = static_cast<char>(errorCode(value.text));
+        break;
+    case CellValue::Type::Empty:
+        field[0] = 3;
+        break;
+    }
+    return field;
+}
+
+// The stored result of the FORMULA record at recordAt, where it fits in the record
+// itself: a text result needs a STRING record after it, which would move what follows,
+// so a text (or a record followed by one) keeps what it holds and only its flag.
+void setResultInPlace(std::string &bytes, std::size_t recordAt, const CellValue &value)
+{
+    const std::size_t at = recordAt + 4 + 6;
+    if (xlsU16(bytes, at + 6) == 0xFFFF && bytes[at] == 0)
+        return; // its text is in the STRING record that follows
+    if (const auto field = resultField(value))
+        bytes.replace(at, 8, field->data(), 8);
 }
 
 // The stored result of a FORMULA record (the first record of group) and the STRING
@@ -360,42 +412,19 @@ void Edit::setStoredResult(std::string &group, const CellValue &value)
         at += n;
     }
     std::string text;
-    unsigned char result[8] = {0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-    switch (value.type) {
-    case CellValue::Type::Number: {
-        if (!std::isfinite(value.number))
-            return;
-        const uint64_t bits = std::bit_cast<uint64_t>(value.number);
-        for (int i = 0; i < 8; ++i)
-            result[i] = static_cast<unsigned char>(bits >> (8 * i));
-        break;
-    }
-    case CellValue::Type::Text: {
-        if (value.text.empty()) {
-            result[0] = 3;
-            break;
-        }
+    std::array<char, 8> field{0, 0, 0, 0, 0, 0, '\xFF', '\xFF'};
+    if (value.type == CellValue::Type::Text && !value.text.empty()) {
         const auto record = stringRecord(value.text);
         if (!record)
             return; // left as it was; the recalculation flag stays
         text = *record;
-        break;
-    }
-    case CellValue::Type::Boolean:
-        result[0] = 1;
-        result[2] = value.number != 0 ? 1 : 0;
-        break;
-    case CellValue::Type::Error:
-        result[0] = 2;
-        result[2] = errorCode(value.text);
-        break;
-    case CellValue::Type::Empty:
-        result[0] = 3;
-        break;
+    } else if (const auto known = resultField(value)) {
+        field = *known;
+    } else {
+        return;
     }
     std::string rebuilt = group.substr(0, formulaLength);
-    for (int i = 0; i < 8; ++i)
-        rebuilt[4 + 6 + static_cast<std::size_t>(i)] = static_cast<char>(result[i]);
+    rebuilt.replace(4 + 6, 8, field.data(), 8);
     // The text follows the formula; the shared-formula or array record, if any, before it.
     group = rebuilt + rest + text;
 }
@@ -581,10 +610,30 @@ std::string Edit::build()
 
     for (std::size_t field : p.sheetPositionFields)
         set32(out, field, moved(xlsU32(out, field)));
+    // Where another sheet's FORMULA record (of at least the 22 bytes read from it) is in
+    // the new stream; nullopt for one that a damaged file lays over the rewritten sheet.
+    auto otherRecord = [&](std::size_t original) -> std::optional<std::size_t> {
+        if (original < p.sheetEnd && original + 4 + 22 > p.sheetBegin)
+            return std::nullopt;
+        const std::size_t at = original >= p.sheetEnd ? static_cast<std::size_t>(static_cast<int64_t>(original) + delta)
+                                                      : original;
+        if (at + 4 + 22 > out.size())
+            return std::nullopt;
+        return at;
+    };
     if (wroteCells) {
-        for (std::size_t original : p.otherSheetFormulas)
-            setAlwaysCalc(out, original >= p.sheetEnd ? static_cast<std::size_t>(static_cast<int64_t>(original) + delta)
-                                                      : original);
+        for (std::size_t original : p.otherSheetFormulas) {
+            if (const auto at = otherRecord(original))
+                setAlwaysCalc(out, *at);
+        }
+    }
+    for (const auto &[original, value] : otherResults) {
+        const auto at = otherRecord(original);
+        if (!at)
+            continue;
+        setAlwaysCalc(out, *at);
+        if (value)
+            setResultInPlace(out, *at, *value);
     }
     for (std::size_t original : p.laterIndexes) {
         const std::size_t at = static_cast<std::size_t>(static_cast<int64_t>(original) + delta);
@@ -614,7 +663,7 @@ std::string Edit::build()
 
 } // namespace
 
-std::vector<XlsSheetEditor::Formula> XlsSheetEditor::formulas() const
+std::vector<XlsSheetEditor::Formula> XlsSheetEditor::formulas(const std::vector<std::string> &sheetPrefixes) const
 {
     std::vector<Formula> out;
     out.reserve(d->formulas.size());
@@ -634,19 +683,47 @@ std::vector<XlsSheetEditor::Formula> XlsSheetEditor::formulas() const
                 && cell.tokens.size() == 5)
                 formula.text = xlsFormulaText(anchor->second, cell.row, cell.column, budget);
         } else {
-            formula.text = xlsFormulaText(cell.tokens, cell.row, cell.column, budget);
+            formula.text = xlsFormulaText(cell.tokens, cell.row, cell.column, budget, sheetPrefixes);
         }
         out.push_back(std::move(formula));
     }
     return out;
 }
 
-std::string XlsSheetEditor::apply(const PendingWrites &writes, const std::vector<FormulaResult> &results) const
+std::vector<XlsSheetEditor::Formula> XlsSheetEditor::otherFormulas(const std::vector<std::string> &sheetPrefixes) const
+{
+    std::vector<Formula> out;
+    out.reserve(d->otherFormulas.size());
+    std::size_t budget = std::size_t(256) << 20; // as for the sheet's own
+    for (const XlsSheetLayout::OtherFormula &f : d->otherFormulas) {
+        if (f.column >= kMaxColumns)
+            continue;
+        Formula formula{{f.row + 1, f.column + 1}, std::nullopt, f.sheet};
+        // A shared or array formula's cell points elsewhere for its tokens: not computed.
+        if (!xlsFormulaReferences(f.tokens, f.row, f.column).isExp)
+            formula.text = xlsFormulaText(f.tokens, f.row, f.column, budget, sheetPrefixes);
+        out.push_back(std::move(formula));
+    }
+    return out;
+}
+
+std::string XlsSheetEditor::apply(const PendingWrites &writes, const std::vector<FormulaResult> &results,
+                                  const std::vector<FormulaResult> &otherResults) const
 {
     Edit edit(*d);
     for (const FormulaResult &result : results) {
         if (result.value)
             edit.setResult(result.cell.row - 1, result.cell.column - 1, *result.value);
+    }
+    if (!otherResults.empty()) {
+        std::map<std::tuple<std::size_t, int, int>, std::size_t> records;
+        for (const XlsSheetLayout::OtherFormula &f : d->otherFormulas)
+            records.emplace(std::tuple{f.sheet, f.row + 1, f.column + 1}, f.offset);
+        for (const FormulaResult &result : otherResults) {
+            const auto record = records.find({static_cast<std::size_t>(result.sheet), result.cell.row, result.cell.column});
+            if (record != records.end())
+                edit.setOtherResult(record->second, result.value);
+        }
     }
     for (const auto &[row, columns] : writes) {
         for (const auto &[column, value] : columns) {

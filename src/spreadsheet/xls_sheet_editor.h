@@ -3,8 +3,9 @@
 // order, with the cell's format kept. Every other record is copied as it is, except the
 // ones holding positions or extents that the edit moves: the sheet positions in the
 // workbook globals, the row-block index and DBCELL records, DIMENSIONS, the ROW record of
-// a written row; the formulas that read a written cell, which are marked to be
-// recalculated when the workbook is next opened and take the results given for them;
+// a written row; the formulas that read a written cell, on this sheet or another,
+// which are marked to be recalculated when the workbook is next opened and take the
+// results given for them (on another sheet only where the record holds the result);
 // and, when the first cell of a shared formula is written, the other cells of the
 // group, which take its tokens as their own formula.
 #pragma once
@@ -49,14 +50,21 @@ public:
     {
         CellPosition cell;               // counting from 1
         std::optional<std::string> text; // A1 text, when it can be made from the tokens
+        std::size_t sheet = 0;           // in workbook order (other sheets' formulas)
     };
     // The formulas of the sheet; those of a shared formula's cells each in its own cell.
-    std::vector<Formula> formulas() const;
+    // sheetPrefixes: as xlsFormulaText takes them, for references into other sheets.
+    std::vector<Formula> formulas(const std::vector<std::string> &sheetPrefixes = {}) const;
+    // The formulas of the other worksheets (a shared formula's cells without a text).
+    std::vector<Formula> otherFormulas(const std::vector<std::string> &sheetPrefixes) const;
 
     // The new stream holding the writes (cells counting from 1; each must have passed
     // refusal()) and, as the stored results of their formula cells, the results given.
+    // otherResults: of the other sheets' formulas, each marked to be recalculated and
+    // given its result where the record holds it in place (not a text).
     // Throws QuvelaError when the edited sheet would break a limit of the file format.
-    std::string apply(const PendingWrites &writes, const std::vector<FormulaResult> &results = {}) const;
+    std::string apply(const PendingWrites &writes, const std::vector<FormulaResult> &results = {},
+                      const std::vector<FormulaResult> &otherResults = {}) const;
 
 private:
     std::unique_ptr<XlsSheetLayout> d;

@@ -94,6 +94,7 @@ void XlsSheetLayout::parseGlobals()
         throw oldExcelFormat();
     std::optional<std::size_t> firstSheet;
     std::vector<std::size_t> allSheets;
+    std::vector<std::pair<std::size_t, uint8_t>> sheetsInOrder; // position and kind
     while (records.next(record) && record.type != kEof) {
         if (record.type == kFilePass)
             throw encryptedWorkbook();
@@ -103,6 +104,7 @@ void XlsSheetLayout::parseGlobals()
             sheetPositionFields.push_back(record.offset + 4);
             const uint32_t position = xlsU32(record.data, 0);
             allSheets.push_back(position);
+            sheetsInOrder.push_back({position, static_cast<uint8_t>(record.data[5])});
             if (!firstSheet && static_cast<uint8_t>(record.data[5]) == 0)
                 firstSheet = position;
         }
@@ -145,10 +147,15 @@ void XlsSheetLayout::parseGlobals()
         }
     }
     // Formulas of the other sheets that may read this one: through a reference into
-    // another sheet or a name. Which sheet they read is not followed.
-    for (std::size_t position : allSheets) {
-        if ((position >= sheetBegin && position < sheetEnd) || position >= stream.size())
+    // another sheet or a name, flagged to be recalculated; and all of them, for those
+    // that can be computed here.
+    std::set<std::size_t> walked; // two entries for one substream: walked once
+    for (std::size_t sheetIndex = 0; sheetIndex < sheetsInOrder.size(); ++sheetIndex) {
+        const std::size_t position = sheetsInOrder[sheetIndex].first;
+        if ((position >= sheetBegin && position < sheetEnd) || position >= stream.size()
+            || !walked.insert(position).second)
             continue;
+        const bool worksheet = sheetsInOrder[sheetIndex].second == 0;
         XlsRecordStream other(stream, position);
         if (!other.next(record) || record.type != kBof)
             continue;
@@ -167,9 +174,17 @@ void XlsSheetLayout::parseGlobals()
             else if (record.type == kEof)
                 --level;
             else if (level == 1 && record.type == kFormula && record.data.size() >= 22
-                     && 22u + xlsU16(record.data, 20) <= record.data.size()
-                     && xlsFormulaReferences(record.data.substr(22, xlsU16(record.data, 20)), 0, 0).unknown)
-                otherSheetFormulas.push_back(record.offset);
+                     && 22u + xlsU16(record.data, 20) <= record.data.size()) {
+                const std::string_view tokens = record.data.substr(22, xlsU16(record.data, 20));
+                if (xlsFormulaReferences(tokens, 0, 0).unknown)
+                    otherSheetFormulas.push_back(record.offset);
+                if (worksheet) {
+                    // A text result is the 0 in the first byte and 0xFFFF in the last two.
+                    const bool text = xlsU16(record.data, 12) == 0xFFFF && record.data[6] == 0;
+                    otherFormulas.push_back({sheetIndex, xlsU16(record.data, 0), xlsU16(record.data, 2),
+                                             record.offset, tokens, text});
+                }
+            }
         }
     }
 }

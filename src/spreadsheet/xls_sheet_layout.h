@@ -96,6 +96,17 @@ struct XlsSheetLayout
     std::vector<std::size_t> laterIndexes;
     // The FORMULA records of the other sheets that may read this one.
     std::vector<std::size_t> otherSheetFormulas;
+    // Every FORMULA record of the other worksheets, for computing them anew.
+    struct OtherFormula
+    {
+        std::size_t sheet = 0; // in workbook order
+        int row = 0;           // counting from 0
+        int column = 0;
+        std::size_t offset = 0; // of the record in the stream
+        std::string_view tokens;
+        bool textFollows = false; // a STRING record holds its result
+    };
+    std::vector<OtherFormula> otherFormulas;
 
     // Reads the layout. The stream is not copied. Throws WorkbookOpenError when it is
     // damaged, encrypted or older than BIFF8, or has no worksheet.

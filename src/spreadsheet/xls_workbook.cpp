@@ -7,10 +7,13 @@
 #include "spreadsheet/compound_file_writer.h"
 #include "spreadsheet/xls_error.h"
 #include "spreadsheet/cell_reference.h"
+#include "spreadsheet/xls_globals.h"
 #include "spreadsheet/xls_reader.h"
+#include "spreadsheet/xls_sheet_data.h"
 
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace quvela::spreadsheet {
 namespace {
@@ -85,37 +88,158 @@ const int32_t *XlsWorkbook::pendingValue(int row, int column) const
     return c == r->second.end() ? nullptr : &c->second;
 }
 
-// The formulas that read the written cells, computed anew where the engine can.
-std::vector<FormulaResult> XlsWorkbook::recalculate() const
+// The formulas that read the written cells, on this sheet and the others, computed
+// anew where the engine can; the other sheets' in others.
+std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &others) const
 {
-    const std::vector<XlsSheetEditor::Formula> formulas = m_editor->formulas();
-    if (formulas.empty())
-        return {};
-    FormulaEngine engine("Sheet1", XlsSheetEditor::kMaxColumns); // as wide as the format allows
-    const int rows = m_cells->lastRow();
-    for (int row = 1; row <= rows; ++row) {
-        const int columns = m_cells->lastColumn(row);
-        for (int column = 1; column <= columns; ++column) {
-            const CellValue value = m_cells->cell(row, column);
-            if (value.type != CellValue::Type::Empty)
-                engine.setValue({row, column}, value);
+    XlsSheetData texts;
+    const XlsGlobals globals = readXlsGlobals(m_stream, texts);
+    std::size_t first = globals.sheets.size();
+    for (std::size_t s = 0; s < globals.sheets.size(); ++s) {
+        if (globals.sheets[s].kind == XlsSheetEntry::Kind::Worksheet) {
+            first = s;
+            break;
         }
     }
+    if (first == globals.sheets.size())
+        return {};
+    // The engine knows the sheets by their names; a reference is spelled with the name
+    // quoted, so that any name reads as one.
+    std::vector<std::string> names;
+    for (std::size_t s = 0; s < globals.sheets.size(); ++s) {
+        const std::string &name = globals.sheets[s].name;
+        names.push_back(name.empty() ? "\x01" + std::to_string(s) : name);
+    }
+    std::vector<std::string> prefixes;
+    std::set<std::size_t> named; // the sheets that references name
+    for (const int sheet : globals.externSheets) {
+        const bool known = sheet != XlsGlobals::kNoSheet && !globals.sheets[static_cast<std::size_t>(sheet)].name.empty()
+            && globals.sheets[static_cast<std::size_t>(sheet)].kind == XlsSheetEntry::Kind::Worksheet;
+        std::string prefix;
+        if (known) {
+            prefix = "'";
+            for (const char c : globals.sheets[static_cast<std::size_t>(sheet)].name)
+                prefix += c == '\'' ? std::string("''") : std::string(1, c);
+            prefix += "'!";
+            named.insert(static_cast<std::size_t>(sheet));
+        }
+        prefixes.push_back(std::move(prefix));
+    }
+    const std::vector<XlsSheetEditor::Formula> formulas = m_editor->formulas(prefixes);
+    const std::vector<XlsSheetEditor::Formula> otherFormulas = m_editor->otherFormulas(prefixes);
+    if (formulas.empty() && otherFormulas.empty())
+        return {};
+
+    const int sheet = static_cast<int>(first);
+    FormulaEngine engine(names, XlsSheetEditor::kMaxColumns); // as wide as the format allows
+    auto putCells = [&](int into, const SheetData &cells) {
+        const int rows = cells.lastRow();
+        for (int row = 1; row <= rows; ++row) {
+            const int columns = cells.lastColumn(row);
+            for (int column = 1; column <= columns; ++column) {
+                const CellValue value = cells.cell(row, column);
+                if (value.type != CellValue::Type::Empty)
+                    engine.setValue(into, {row, column}, value);
+            }
+        }
+    };
+    putCells(sheet, *m_cells);
     for (const XlsSheetEditor::Formula &formula : formulas) {
         if (formula.text)
-            engine.setFormula(formula.cell, *formula.text, m_cells->cell(formula.cell.row, formula.cell.column));
+            engine.setFormula(sheet, formula.cell, *formula.text, m_cells->cell(formula.cell.row, formula.cell.column));
     }
-    std::vector<CellPosition> changed;
+    // The other sheets that hold formulas or that references name, within a bound: a
+    // sheet past it is not read, and its formulas and what reads it are not computed.
+    std::set<std::size_t> wanted = named;
+    for (const XlsSheetEditor::Formula &formula : otherFormulas)
+        wanted.insert(formula.sheet);
+    wanted.erase(first);
+    std::map<std::size_t, std::unique_ptr<SheetData>> otherCells;
+    std::size_t budget = XlsSheetData::kMaxCells;
+    for (const std::size_t s : wanted) {
+        if (globals.sheets[s].kind != XlsSheetEntry::Kind::Worksheet)
+            continue;
+        try {
+            auto cells = readXlsSheetAt(m_stream, globals, texts, s);
+            std::size_t count = 0;
+            for (int row = 1; row <= cells->lastRow(); ++row)
+                count += static_cast<std::size_t>(cells->lastColumn(row));
+            if (count > budget)
+                continue;
+            budget -= count;
+            putCells(static_cast<int>(s), *cells);
+            otherCells.emplace(s, std::move(cells));
+        } catch (const WorkbookOpenError &) {
+            // A damaged other sheet: what it holds stays as it is.
+        }
+    }
+    for (const XlsSheetEditor::Formula &formula : otherFormulas) {
+        const auto cells = otherCells.find(formula.sheet);
+        const int into = static_cast<int>(formula.sheet);
+        const std::optional<CellValue> stored =
+            cells == otherCells.end() ? std::nullopt
+                                      : std::optional<CellValue>(cells->second->cell(formula.cell.row, formula.cell.column));
+        if (formula.text && cells != otherCells.end())
+            engine.setFormula(into, formula.cell, *formula.text, stored);
+        else
+            engine.setUnknownFormula(into, formula.cell, stored);
+    }
+    std::vector<SheetCell> changed;
     for (const auto &[row, columns] : m_writes) {
         for (const auto &[column, value] : columns) {
             CellValue number;
             number.type = CellValue::Type::Number;
             number.number = value;
-            engine.setValue({row, column}, number);
-            changed.push_back({row, column});
+            engine.setValue(sheet, {row, column}, number);
+            changed.push_back({sheet, {row, column}});
         }
     }
-    return engine.recalculate(changed);
+    std::vector<FormulaResult> own;
+    for (FormulaResult &result : engine.recalculateSheets(changed)) {
+        if (result.sheet == sheet)
+            own.push_back(std::move(result));
+        else
+            others.push_back(std::move(result));
+    }
+    return own;
+}
+
+// Run on the new file: the other sheets that had formulas computed anew read as they
+// did in the original, but for those formulas, which hold their new results or, where
+// the record cannot take one in place (a text), what they held.
+void XlsWorkbook::checkOtherSheets(const XlsWorkbook &original, const std::vector<FormulaResult> &others) const
+{
+    if (others.empty())
+        return;
+    std::map<std::size_t, std::map<std::pair<int, int>, std::optional<CellValue>>> bySheet;
+    for (const FormulaResult &result : others)
+        bySheet[static_cast<std::size_t>(result.sheet)][{result.cell.row, result.cell.column}] = result.value;
+    XlsSheetData oldTexts;
+    const XlsGlobals oldGlobals = readXlsGlobals(original.m_stream, oldTexts);
+    XlsSheetData newTexts;
+    const XlsGlobals newGlobals = readXlsGlobals(m_stream, newTexts);
+    for (const auto &[sheet, computed] : bySheet) {
+        std::unique_ptr<SheetData> before;
+        try {
+            before = readXlsSheetAt(original.m_stream, oldGlobals, oldTexts, sheet);
+        } catch (const WorkbookOpenError &) {
+            continue; // unreadable before: left as it was, and nothing to compare
+        }
+        const std::unique_ptr<SheetData> after = readXlsSheetAt(m_stream, newGlobals, newTexts, sheet);
+        const int rows = std::max(before->lastRow(), after->lastRow());
+        for (int row = 1; row <= rows; ++row) {
+            const int columns = std::max(before->lastColumn(row), after->lastColumn(row));
+            for (int column = 1; column <= columns; ++column) {
+                const CellValue now = after->cell(row, column);
+                const CellValue was = before->cell(row, column);
+                const auto result = computed.find({row, column});
+                const bool kept = sameValue(now, was);
+                const bool changedAsComputed = result != computed.end() && result->second && sameResult(now, *result->second);
+                if (!kept && !changedAsComputed)
+                    throw QuvelaError(gbk::fromUtf8("其他工作表的单元格有变化：" + cellReference(row, column)));
+            }
+        }
+    }
 }
 
 double XlsWorkbook::readBack(int32_t value, bool isDate) const
@@ -124,14 +248,17 @@ double XlsWorkbook::readBack(int32_t value, bool isDate) const
     return value + (isDate && m_editor && m_editor->date1904() ? 1462.0 : 0.0);
 }
 
-std::string XlsWorkbook::buildFile(std::vector<FormulaResult> *recalculated) const
+std::string XlsWorkbook::buildFile(std::vector<FormulaResult> *recalculated, std::vector<FormulaResult> *otherSheets) const
 {
     std::vector<FormulaResult> results;
+    std::vector<FormulaResult> others;
     if (m_editor)
-        results = recalculate();
-    const std::string stream = m_editor ? m_editor->apply(m_writes, results) : m_stream;
+        results = recalculate(others);
+    const std::string stream = m_editor ? m_editor->apply(m_writes, results, others) : m_stream;
     if (recalculated)
         *recalculated = std::move(results);
+    if (otherSheets)
+        *otherSheets = std::move(others);
     return rewriteCompoundFile(m_bytes, m_streamName, stream);
 }
 
@@ -141,8 +268,9 @@ void XlsWorkbook::save()
         return; // nothing changed: the file on disk is already what a save would write
     std::string bytes;
     std::vector<FormulaResult> results;
+    std::vector<FormulaResult> others;
     try {
-        bytes = buildFile(&results);
+        bytes = buildFile(&results, &others);
     } catch (const QuvelaError &e) {
         saveFailed(gbk::toUtf8(e.message()));
     }
@@ -181,6 +309,7 @@ void XlsWorkbook::save()
                     throw QuvelaError(gbk::fromUtf8("写入后校验不一致：" + cellReference(row, column)));
             }
         }
+        check.checkOtherSheets(*this, others);
     } catch (const QuvelaError &e) {
         saveFailed("校验新文件失败：" + gbk::toUtf8(e.message()));
     }

@@ -33,8 +33,11 @@ public:
     double readBack(int32_t value, bool isDate) const;
 
     // The whole file with the writes and the new results of the formulas that read
-    // them (given back in recalculated), its other streams and storages carried over.
-    std::string buildFile(std::vector<FormulaResult> *recalculated = nullptr) const;
+    // them (given back in recalculated, those of the other sheets in otherSheets, where
+    // FormulaResult::sheet counts sheets in workbook order), its other streams and
+    // storages carried over.
+    std::string buildFile(std::vector<FormulaResult> *recalculated = nullptr,
+                          std::vector<FormulaResult> *otherSheets = nullptr) const;
 
     // Writes buildFile() beside the original, reads it back and checks every cell, then
     // renames it over the original. Throws QuvelaError; the original is then untouched.
@@ -42,7 +45,8 @@ public:
 
 private:
     void load();
-    std::vector<FormulaResult> recalculate() const;
+    std::vector<FormulaResult> recalculate(std::vector<FormulaResult> &others) const;
+    void checkOtherSheets(const XlsWorkbook &original, const std::vector<FormulaResult> &others) const;
 
     std::filesystem::path m_file;
     std::string m_bytes;

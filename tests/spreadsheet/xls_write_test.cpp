@@ -681,5 +681,66 @@ TEST(XlsWriteFormulas, FormulasReadingAWrittenCellAskToBeRecalculatedAndOnlyThey
     EXPECT_EQ(again->readCellText(5, 7), gbk::fromUtf8("2004.1"));
 }
 
+// The other sheets compute from the roster through 3-D references: each formula the
+// write reaches gets its new result where its record holds one (a text result needs a
+// record of its own and only asks to be recalculated), as LibreOffice computes it.
+TEST(XlsWriteFormulas, OtherSheetsGetTheirNewResults)
+{
+    TempFolder dir;
+    const std::filesystem::path book = dir / "roster.xls";
+    std::filesystem::copy_file(kFixtures / "lo_other_sheets.xls", book);
+    {
+        auto session = openWorkbook(book);
+        session->writeCellInteger(2, 3, 500); // 花名册!C2: 201 before
+        session->closeWithSave();
+    }
+    std::map<std::string, std::string> stored; // "sheet:row:column" -> what xlrd reads
+    for (const std::string &line : dumpWithXlrd(book, "cells")) {
+        std::vector<std::string> f;
+        std::size_t start = 0;
+        for (std::size_t tab = line.find('\t'); ; tab = line.find('\t', start)) {
+            f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        if (f.size() >= 6 && f[0] == "cell")
+            stored[f[1] + ":" + f[2] + ":" + f[3]] = f[5];
+    }
+    const double total = 1001 + 500 + 1002 + 202 + 1003 + 203;
+    const struct
+    {
+        const char *cell;
+        double value;
+    } expected[] = {
+        {"0:2:4", 1001 + 500},  {"0:2:5", total}, {"0:4:5", total}, // the roster reads the summary back
+        {"1:1:1", total},       {"1:1:2", total * 12},   {"1:1:3", 50}, // 500 * 10%
+        {"1:1:4", 10},          {"2:1:1", total},        {"2:1:2", 7},
+    };
+    for (const auto &e : expected) {
+        ASSERT_TRUE(stored.count(e.cell)) << e.cell;
+        EXPECT_DOUBLE_EQ(std::stod(stored.at(e.cell)), e.value) << e.cell;
+    }
+    const auto summary = recalculationFlags(book, 2);
+    EXPECT_TRUE(summary.at({1, 1}));
+    EXPECT_TRUE(summary.at({1, 3}));
+    EXPECT_FALSE(summary.at({1, 4})) << "5*2 reads nothing written";
+    EXPECT_TRUE(summary.at({1, 5})) << "the text result is left to the spreadsheet program";
+    EXPECT_TRUE(recalculationFlags(book, 3).at({1, 1}));
+    EXPECT_EQ(dumpWithXlrd(book, "structure"), std::vector<std::string>{"ok"});
+
+    for (const int sheet : {2, 3}) {
+        const auto values = valuesByLibreOffice(book, sheet);
+        if (!values)
+            GTEST_SKIP() << "LibreOffice (soffice) is not installed: the results are not compared with it";
+        const std::string prefix = std::to_string(sheet - 1) + ":1:";
+        for (std::size_t c = 0; c < (*values)[0].size() && c < 4; ++c) {
+            const auto ours = stored.find(prefix + std::to_string(c + 1));
+            ASSERT_NE(ours, stored.end()) << prefix << c + 1;
+            EXPECT_DOUBLE_EQ(std::stod(ours->second), std::stod((*values)[0][c])) << prefix << c + 1;
+        }
+    }
+}
+
 } // namespace
 } // namespace quvela::test

@@ -8,6 +8,9 @@ handmade_index.xls: a stream assembled record by record with the row-block index
 (INDEX, DBCELL) that Excel writes and xlwt and LibreOffice do not, two sheets each with
 an index, and a document-summary stream beside the workbook.
 lo_<roster>.xls: LibreOffice's export of the example rosters (formulas with results).
+lo_other_sheets.xls: a roster whose other sheets compute from it through 3-D references
+(a summary, a sheet with a quote in its name reading the summary, a percentage, a text
+result), written by xlwt and saved by LibreOffice, which stores the results.
 lo_xj_roster_macros.xls: that roster's streams in a container that also holds a macro
 storage (class id, modification time, nested storage and streams), as Excel keeps VBA.
 
@@ -176,6 +179,38 @@ def make_libreoffice_rosters():
                 f.write(data)
 
 
+def make_libreoffice_other_sheets():
+    wb = xlwt.Workbook(encoding='utf-8')
+    roster = wb.add_sheet('花名册')
+    summary = wb.add_sheet('汇总')
+    other = wb.add_sheet("其 他'表")
+    for i, name in enumerate(['甲', '乙', '丙']):
+        r = i + 1
+        roster.write(r, 0, name)
+        roster.write(r, 1, 1000 + r)
+        roster.write(r, 2, 200 + r)
+        roster.write(r, 3, xlwt.Formula('B%d+C%d' % (r + 1, r + 1)))
+        roster.write(r, 4, xlwt.Formula('汇总!$A$1'))
+    summary.write(0, 0, xlwt.Formula('SUM(花名册!D2:D4)'))
+    summary.write(0, 1, xlwt.Formula('A1*12'))
+    summary.write(0, 2, xlwt.Formula('花名册!C2*10%'))
+    summary.write(0, 3, xlwt.Formula('5*2'))
+    summary.write(0, 4, xlwt.Formula('A1&"元"'))
+    other.write(0, 0, xlwt.Formula('汇总!B1/12'))
+    other.write(0, 1, 7)
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, 'other_sheets.xls')
+        wb.save(source)
+        result = os.path.join(tmp, 'saved')
+        os.mkdir(result)
+        subprocess.run(['soffice', '--headless', '--convert-to', 'xls', '--outdir', result, source],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(result, 'other_sheets.xls'), 'rb') as f:
+            data = f.read()
+    with open(out('lo_other_sheets.xls'), 'wb') as f:
+        f.write(data)
+
+
 def write_cfb_tree(tree):
     """A compound file of 512-byte sectors from a tree of entries:
     (name, bytes) for a stream, (name, [children], clsid, mtime) for a storage. Streams
@@ -295,6 +330,7 @@ def main():
     make_handmade_index()
     if '--no-libreoffice' not in sys.argv:
         make_libreoffice_rosters()
+        make_libreoffice_other_sheets()
     make_macro_container()
 
 

@@ -707,6 +707,16 @@ std::vector<XlsSheetEditor::Formula> XlsSheetEditor::otherFormulas(const std::ve
     return out;
 }
 
+std::vector<std::size_t> XlsSheetEditor::otherFormulaSheets() const
+{
+    std::vector<std::size_t> sheets;
+    for (const XlsSheetLayout::OtherFormula &f : d->otherFormulas) {
+        if (sheets.empty() || sheets.back() != f.sheet)
+            sheets.push_back(f.sheet); // records come sheet by sheet
+    }
+    return sheets;
+}
+
 std::string XlsSheetEditor::apply(const PendingWrites &writes, const std::vector<FormulaResult> &results,
                                   const std::vector<FormulaResult> &otherResults) const
 {

@@ -57,6 +57,8 @@ public:
     std::vector<Formula> formulas(const std::vector<std::string> &sheetPrefixes = {}) const;
     // The formulas of the other worksheets (a shared formula's cells without a text).
     std::vector<Formula> otherFormulas(const std::vector<std::string> &sheetPrefixes) const;
+    // The other worksheets that hold formulas, in workbook order.
+    std::vector<std::size_t> otherFormulaSheets() const;
 
     // The new stream holding the writes (cells counting from 1; each must have passed
     // refusal()) and, as the stored results of their formula cells, the results given.

@@ -103,25 +103,54 @@ std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &
     }
     if (first == globals.sheets.size())
         return {};
-    // The engine knows the sheets by their names; a reference is spelled with the name
-    // quoted, so that any name reads as one.
+    // The engine knows the sheets by their names (a sheet without one by a name no
+    // reference spells).
     std::vector<std::string> names;
     for (std::size_t s = 0; s < globals.sheets.size(); ++s) {
         const std::string &name = globals.sheets[s].name;
         names.push_back(name.empty() ? "\x01" + std::to_string(s) : name);
     }
-    std::vector<std::string> prefixes;
-    std::set<std::size_t> named; // the sheets that references name
+    // The other worksheets that references name or that hold formulas, read within a
+    // bound: a sheet past it (or damaged) is not read, and what reads it or lies on it
+    // is not computed.
+    std::set<std::size_t> wanted;
     for (const int sheet : globals.externSheets) {
-        const bool known = sheet != XlsGlobals::kNoSheet && !globals.sheets[static_cast<std::size_t>(sheet)].name.empty()
-            && globals.sheets[static_cast<std::size_t>(sheet)].kind == XlsSheetEntry::Kind::Worksheet;
+        if (sheet != XlsGlobals::kNoSheet)
+            wanted.insert(static_cast<std::size_t>(sheet));
+    }
+    for (const std::size_t s : m_editor->otherFormulaSheets())
+        wanted.insert(s);
+    wanted.erase(first);
+    std::map<std::size_t, std::unique_ptr<SheetData>> otherCells;
+    std::size_t budget = XlsSheetData::kMaxCells;
+    for (const std::size_t s : wanted) {
+        if (globals.sheets[s].kind != XlsSheetEntry::Kind::Worksheet)
+            continue;
+        try {
+            auto cells = readXlsSheetAt(m_stream, globals, texts, s);
+            std::size_t count = 0;
+            for (int row = 1; row <= cells->lastRow(); ++row)
+                count += static_cast<std::size_t>(cells->lastColumn(row));
+            if (count > budget)
+                continue;
+            budget -= count;
+            otherCells.emplace(s, std::move(cells));
+        } catch (const WorkbookOpenError &) {
+            // A damaged other sheet: what it holds stays as it is.
+        }
+    }
+    // References are spelled with the sheet's name quoted, so that any name reads as
+    // one; a reference to a sheet whose cells are not at hand gets no text.
+    std::vector<std::string> prefixes;
+    for (const int sheet : globals.externSheets) {
+        const std::size_t s = static_cast<std::size_t>(sheet);
         std::string prefix;
-        if (known) {
+        if (sheet != XlsGlobals::kNoSheet && !globals.sheets[s].name.empty()
+            && (s == first || otherCells.count(s))) {
             prefix = "'";
-            for (const char c : globals.sheets[static_cast<std::size_t>(sheet)].name)
+            for (const char c : globals.sheets[s].name)
                 prefix += c == '\'' ? std::string("''") : std::string(1, c);
             prefix += "'!";
-            named.insert(static_cast<std::size_t>(sheet));
         }
         prefixes.push_back(std::move(prefix));
     }
@@ -144,34 +173,11 @@ std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &
         }
     };
     putCells(sheet, *m_cells);
+    for (const auto &[s, cells] : otherCells)
+        putCells(static_cast<int>(s), *cells);
     for (const XlsSheetEditor::Formula &formula : formulas) {
         if (formula.text)
             engine.setFormula(sheet, formula.cell, *formula.text, m_cells->cell(formula.cell.row, formula.cell.column));
-    }
-    // The other sheets that hold formulas or that references name, within a bound: a
-    // sheet past it is not read, and its formulas and what reads it are not computed.
-    std::set<std::size_t> wanted = named;
-    for (const XlsSheetEditor::Formula &formula : otherFormulas)
-        wanted.insert(formula.sheet);
-    wanted.erase(first);
-    std::map<std::size_t, std::unique_ptr<SheetData>> otherCells;
-    std::size_t budget = XlsSheetData::kMaxCells;
-    for (const std::size_t s : wanted) {
-        if (globals.sheets[s].kind != XlsSheetEntry::Kind::Worksheet)
-            continue;
-        try {
-            auto cells = readXlsSheetAt(m_stream, globals, texts, s);
-            std::size_t count = 0;
-            for (int row = 1; row <= cells->lastRow(); ++row)
-                count += static_cast<std::size_t>(cells->lastColumn(row));
-            if (count > budget)
-                continue;
-            budget -= count;
-            putCells(static_cast<int>(s), *cells);
-            otherCells.emplace(s, std::move(cells));
-        } catch (const WorkbookOpenError &) {
-            // A damaged other sheet: what it holds stays as it is.
-        }
     }
     for (const XlsSheetEditor::Formula &formula : otherFormulas) {
         const auto cells = otherCells.find(formula.sheet);

@@ -657,6 +657,23 @@ std::map<std::pair<int, int>, bool> recalculationFlags(const std::filesystem::pa
     return flags;
 }
 
+// The numbers the formulas of a saved sheet store as their results, by cell.
+std::map<std::pair<int, int>, double> storedNumbers(const std::filesystem::path &file, std::size_t substream)
+{
+    const std::string bytes = fileBytes(file);
+    const spreadsheet::CompoundFile container(bytes);
+    const auto parts = substreams(container.readStream("Workbook").value());
+    std::map<std::pair<int, int>, double> numbers;
+    for (const Record &r : parts.at(substream)) {
+        if (r.type == kFormula && u16(r.data, 12) != 0xFFFF) {
+            double value = 0;
+            std::memcpy(&value, r.data.data() + 6, 8);
+            numbers[{u16(r.data, 0) + 1, u16(r.data, 2) + 1}] = value;
+        }
+    }
+    return numbers;
+}
+
 TEST(XlsWriteFormulas, FormulasReadingAWrittenCellAskToBeRecalculatedAndOnlyThey)
 {
     TempFolder dir;
@@ -740,6 +757,26 @@ TEST(XlsWriteFormulas, OtherSheetsGetTheirNewResults)
             EXPECT_DOUBLE_EQ(std::stod(ours->second), std::stod((*values)[0][c])) << prefix << c + 1;
         }
     }
+}
+
+// A sheet whose cells cannot be read leaves its formulas, and those that read it, as
+// they were, marked to be recalculated; the rest of the write goes on.
+TEST(XlsWriteFormulas, AnUnreadableOtherSheetKeepsItsResults)
+{
+    TempFolder dir;
+    const std::filesystem::path book = dir / "roster.xls";
+    std::filesystem::copy_file(kFixtures / "lo_other_sheets_damaged.xls", book);
+    {
+        auto session = openWorkbook(book);
+        session->writeCellInteger(2, 3, 500);
+        session->closeWithSave();
+    }
+    const double total = 1001 + 500 + 1002 + 202 + 1003 + 203;
+    EXPECT_DOUBLE_EQ(storedNumbers(book, 2).at({1, 1}), total);
+    EXPECT_DOUBLE_EQ(storedNumbers(book, 3).at({1, 1}), 3612) << "on the unreadable sheet";
+    EXPECT_TRUE(recalculationFlags(book, 3).at({1, 1}));
+    auto again = openWorkbook(book);
+    EXPECT_EQ(gbk::toUtf8(again->readCellText(2, 5)), std::to_string(static_cast<int>(total)));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ import tempfile
 import xlrd.compdoc
 import xlwt
 
-from make_xls_fixtures import END, FATSECT, FREE, HERE, NOSTREAM, out, rec, write_cfb
+from make_xls_fixtures import END, FATSECT, FREE, HERE, NOSTREAM, out, rec, workbook_stream, write_cfb
 
 EXAMPLES = os.path.join(HERE, '..', '..', '..', 'examples')
 
@@ -211,6 +211,26 @@ def make_libreoffice_other_sheets():
         f.write(data)
 
 
+def make_damaged_other_sheet():
+    """lo_other_sheets.xls with its third sheet's opening record naming a chart: the
+    workbook still lists it as a worksheet, but its cells cannot be read."""
+    data = bytearray(workbook_stream(out('lo_other_sheets.xls')))
+    positions = []
+    pos = 0
+    while pos + 4 <= len(data):
+        rtype, length = struct.unpack_from('<HH', data, pos)
+        if rtype == 0x0085:
+            positions.append(struct.unpack_from('<I', data, pos + 4)[0])
+        if rtype == 0x000A:
+            break
+        pos += 4 + length
+    bof = positions[2]
+    assert struct.unpack_from('<HHH', data, bof) [0] == 0x0809
+    struct.pack_into('<H', data, bof + 4 + 2, 0x0020)
+    with open(out('lo_other_sheets_damaged.xls'), 'wb') as f:
+        f.write(write_cfb([('Workbook', bytes(data))]))
+
+
 def write_cfb_tree(tree):
     """A compound file of 512-byte sectors from a tree of entries:
     (name, bytes) for a stream, (name, [children], clsid, mtime) for a storage. Streams
@@ -331,6 +351,7 @@ def main():
     if '--no-libreoffice' not in sys.argv:
         make_libreoffice_rosters()
         make_libreoffice_other_sheets()
+    make_damaged_other_sheet()
     make_macro_container()
 
 

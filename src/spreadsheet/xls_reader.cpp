@@ -161,11 +161,19 @@ private:
             if (data.size() >= 10)
                 number(row, column, xf, rkValue(xlsU32(data, 6)));
             break;
-        case kMulRk:
+        case kMulRk: {
             // row, first column, then (XF, RK) pairs of six bytes, then the last column.
-            for (std::size_t at = 4, i = 0; at + 6 <= data.size(); at += 6, ++i)
+            // A damaged record may hold more pairs than its columns name: the columns
+            // bound it, as other readers and the writer take it, so that a cell written
+            // past them is not shadowed by a pair read here.
+            if (data.size() < 8)
+                break;
+            const int last = xlsU16(data, data.size() - 2);
+            for (std::size_t at = 4, i = 0; at + 6 <= data.size() - 2 && column + static_cast<int>(i) <= last;
+                 at += 6, ++i)
                 number(row, column + static_cast<int>(i), xlsU16(data, at), rkValue(xlsU32(data, at + 2)));
             break;
+        }
         case kLabelSst:
             if (data.size() >= 10)
                 m_sheet.setText(row, column, xlsU32(data, 6));

@@ -599,8 +599,10 @@ TEST(XlsWriteHostile, DamagedRostersAreWrittenOrRefused)
     const Write cases[] = {
         {14, 26, 9}, // a roster whose formula in row 14, reading Z14, names column 64,793
         {1, 1, 5},   // a sheet holding A1 twice
+        {16, 40, -7}, // a run of numbers in row 16 longer than the columns it names (AD to AJ)
     };
-    const char *names[] = {"fuzz_formula_column_past_sheet.xls", "fuzz_cell_twice.xls"};
+    const char *names[] = {"fuzz_formula_column_past_sheet.xls", "fuzz_cell_twice.xls",
+                           "fuzz_mulrk_longer_than_its_columns.xls"};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         TempFolder dir;
         const std::filesystem::path book = dir / "roster.xls";

@@ -132,6 +132,12 @@ void XlsSheetLayout::parseGlobals()
         if (depth == 0)
             sheetEnd = record.offset + 4 + record.data.size();
     }
+    // Only damage puts another sheet inside this one: its records would be carried with
+    // this sheet's and its position would not follow them.
+    for (std::size_t position : allSheets) {
+        if (position > sheetBegin && position < sheetEnd)
+            unsafe = "工作簿中的工作表相互嵌套，无法安全写入。请在 Excel 中打开并另存后重试。";
+    }
     // Other sheets' row-block indexes hold stream positions, which move with this sheet.
     std::sort(allSheets.begin(), allSheets.end());
     allSheets.erase(std::unique(allSheets.begin(), allSheets.end()), allSheets.end()); // each moved once

@@ -618,6 +618,25 @@ TEST(XlsWriteHostile, DamagedRostersAreWrittenOrRefused)
     }
 }
 
+// Another sheet's substream inside the first sheet (only damage puts it there) would be
+// carried twice: no cell of the sheet is written, and the file stays as it was.
+TEST(XlsWriteHostile, ASheetInsideTheFirstIsRefused)
+{
+    TempFolder dir;
+    const std::filesystem::path book = dir / "roster.xls";
+    std::filesystem::copy_file(kFixtures / "fuzz_sheet_inside_the_first.xls", book);
+    const std::string before = fileBytes(book);
+    auto session = openWorkbook(book);
+    try {
+        session->writeCellInteger(5, 3, 42);
+        ADD_FAILURE() << "written";
+    } catch (const QuvelaError &e) {
+        EXPECT_NE(gbk::toUtf8(e.message()).find("工作表相互嵌套"), std::string::npos) << gbk::toUtf8(e.message());
+    }
+    session->end();
+    EXPECT_EQ(fileBytes(book), before);
+}
+
 // The odd but sound workbooks of the reader's corpus are written as well as read.
 TEST(XlsWriteHostile, OddButSoundWorkbooksAreWritten)
 {

@@ -173,6 +173,16 @@ TEST_F(OtherSheetsWriteBack, WhatTheWriteDoesNotReachStaysByteForByte)
     EXPECT_NE(partData(after, kOtherPart), partData(before, kOtherPart));
 }
 
+// The parts of the hand-made workbook saved with 150 written into A1 of its first sheet.
+std::vector<ZipPart> savedWith150InA1(const HandWorkbook &book, const std::filesystem::path &file)
+{
+    book.write(file);
+    auto session = openWorkbook(file);
+    session->writeCellInteger(1, 1, 150);
+    session->closeWithSave();
+    return readZip(file);
+}
+
 // Hand-made sheets for what the independent writer cannot make: a formula whose text
 // is lost, a sheet that cannot be read, a chain through a sheet placed before.
 TEST(OtherSheetsWrite, ChainsUnknownTextsAndUnreadableSheets)
@@ -193,13 +203,7 @@ TEST(OtherSheetsWrite, ChainsUnknownTextsAndUnreadableSheets)
                                         "<c r=\"B1\"><f>汇总!B1</f><v>201</v></c>"
                                         "<c r=\"C1\"><f>坏!A1</f><v>5</v></c></row>")});
     book.sheets.push_back({"坏", "worksheets/sheet4.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>5"});
-    book.write(folder / "book.xlsx");
-    {
-        auto session = openWorkbook(folder / "book.xlsx");
-        session->writeCellInteger(1, 1, 150);
-        session->closeWithSave();
-    }
-    std::vector<ZipPart> parts = readZip(folder / "book.xlsx");
+    const std::vector<ZipPart> parts = savedWith150InA1(book, folder / "book.xlsx");
     EXPECT_EQ(cellXml(partData(parts, kRosterPart), "B1"), "<c r=\"B1\"><f>A1*2</f><v>300</v></c>");
     const std::string &summary = partData(parts, kSummaryPart);
     EXPECT_EQ(cellXml(summary, "A1"), "<c r=\"A1\"><f>'花名册'!B1</f><v>300</v></c>");
@@ -230,13 +234,7 @@ TEST(OtherSheetsWrite, FormulasReadingTheLastColumnAreComputed)
     book.sheets.push_back({"汇总", "worksheets/sheet2.xml",
                            worksheetXml("<row r=\"1\"><c r=\"A1\"><f>花名册!B1+花名册!XFD1</f><v>205</v></c>"
                                         "<c r=\"B1\"><f>SUM(花名册!B1:XFD1)</f><v>205</v></c></row>")});
-    book.write(folder / "book.xlsx");
-    {
-        auto session = openWorkbook(folder / "book.xlsx");
-        session->writeCellInteger(1, 1, 150);
-        session->closeWithSave();
-    }
-    std::vector<ZipPart> parts = readZip(folder / "book.xlsx");
+    const std::vector<ZipPart> parts = savedWith150InA1(book, folder / "book.xlsx");
     EXPECT_EQ(cellXml(partData(parts, kRosterPart), "B1"), "<c r=\"B1\"><f>A1*2</f><v>300</v></c>");
     const std::string &summary = partData(parts, kSummaryPart);
     EXPECT_EQ(cellXml(summary, "A1"), "<c r=\"A1\"><f>花名册!B1+花名册!XFD1</f><v>305</v></c>");

@@ -19,6 +19,8 @@ namespace {
 constexpr uint16_t kIndex = 0x020B;
 constexpr uint16_t kRow = 0x0208;
 constexpr uint16_t kDbCell = 0x00D7;
+constexpr uint16_t kBof = 0x0809;
+constexpr uint16_t kEof = 0x000A;
 constexpr uint16_t kMulBlank = 0x00BE;
 constexpr uint16_t kMulRk = 0x00BD;
 constexpr uint16_t kFormula = 0x0006;
@@ -189,8 +191,21 @@ private:
             return block;
         block.touched = true;
         std::optional<int> groupRow;
+        int nested = 0; // inside a chart embedded among the cells
         for (const XlsRecord &record : xlsRecords(p.stream, block.begin, block.end)) {
             const std::string_view whole = p.stream.substr(record.offset, 4 + record.data.size());
+            if (nested > 0 || record.type == kBof) {
+                // The chart travels whole with the cell before it: its own records are
+                // not this sheet's cells, and its BOF and EOF must stay in pairs.
+                if (record.type == kBof)
+                    ++nested;
+                else if (record.type == kEof)
+                    --nested;
+                if (!groupRow)
+                    throw QuvelaError(gbk::fromUtf8("工作表中有无法归属的记录，无法安全写入。请在 Excel 中打开并另存后重试。"));
+                block.rows[*groupRow].cells.back().bytes.append(whole);
+                continue;
+            }
             if (record.type == kRow) {
                 block.rows[xlsU16(record.data, 0)].rowRecord = std::string(whole);
                 groupRow.reset();

@@ -600,9 +600,10 @@ TEST(XlsWriteHostile, DamagedRostersAreWrittenOrRefused)
         {14, 26, 9}, // a roster whose formula in row 14, reading Z14, names column 64,793
         {1, 1, 5},   // a sheet holding A1 twice
         {16, 40, -7}, // a run of numbers in row 16 longer than the columns it names (AD to AJ)
+        {16386, 1, -7}, // rows out of order around a chart embedded among the cells
     };
     const char *names[] = {"fuzz_formula_column_past_sheet.xls", "fuzz_cell_twice.xls",
-                           "fuzz_mulrk_longer_than_its_columns.xls"};
+                           "fuzz_mulrk_longer_than_its_columns.xls", "fuzz_chart_among_disordered_cells.xls"};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         TempFolder dir;
         const std::filesystem::path book = dir / "roster.xls";

@@ -103,13 +103,6 @@ std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &
     }
     if (first == globals.sheets.size())
         return {};
-    // The engine knows the sheets by their names (a sheet without one by a name no
-    // reference spells).
-    std::vector<std::string> names;
-    for (std::size_t s = 0; s < globals.sheets.size(); ++s) {
-        const std::string &name = globals.sheets[s].name;
-        names.push_back(name.empty() ? "\x01" + std::to_string(s) : name);
-    }
     // The other worksheets that references name or that hold formulas, read within a
     // bound: a sheet past it (or damaged) is not read, and what reads it or lies on it
     // is not computed.
@@ -123,8 +116,11 @@ std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &
     wanted.erase(first);
     std::map<std::size_t, std::unique_ptr<SheetData>> otherCells;
     std::size_t budget = XlsSheetData::kMaxCells;
+    // Each sheet read takes a copy of the workbook's texts: a roster has a handful of
+    // sheets, a hostile file may name thousands.
+    constexpr std::size_t kMaxOtherSheets = 64;
     for (const std::size_t s : wanted) {
-        if (globals.sheets[s].kind != XlsSheetEntry::Kind::Worksheet)
+        if (globals.sheets[s].kind != XlsSheetEntry::Kind::Worksheet || otherCells.size() == kMaxOtherSheets)
             continue;
         try {
             auto cells = readXlsSheetAt(m_stream, globals, texts, s);
@@ -159,7 +155,19 @@ std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &
     if (formulas.empty() && otherFormulas.empty())
         return {};
 
-    const int sheet = static_cast<int>(first);
+    // The engine holds this sheet and the others read, by their names (a sheet without
+    // one by a name no reference spells); engine sheet 0 is this one.
+    std::vector<std::string> names;
+    std::map<std::size_t, int> engineSheet;
+    auto hold = [&](std::size_t s) {
+        engineSheet[s] = static_cast<int>(names.size());
+        const std::string &name = globals.sheets[s].name;
+        names.push_back(name.empty() ? "\x01" + std::to_string(s) : name);
+    };
+    hold(first);
+    for (const auto &entry : otherCells)
+        hold(entry.first);
+    const int sheet = 0;
     FormulaEngine engine(names, XlsSheetEditor::kMaxColumns); // as wide as the format allows
     auto putCells = [&](int into, const SheetData &cells) {
         const int rows = cells.lastRow();
@@ -174,18 +182,22 @@ std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &
     };
     putCells(sheet, *m_cells);
     for (const auto &[s, cells] : otherCells)
-        putCells(static_cast<int>(s), *cells);
+        putCells(engineSheet.at(s), *cells);
     for (const XlsSheetEditor::Formula &formula : formulas) {
         if (formula.text)
             engine.setFormula(sheet, formula.cell, *formula.text, m_cells->cell(formula.cell.row, formula.cell.column));
     }
     for (const XlsSheetEditor::Formula &formula : otherFormulas) {
         const auto cells = otherCells.find(formula.sheet);
-        const int into = static_cast<int>(formula.sheet);
-        const std::optional<CellValue> stored =
-            cells == otherCells.end() ? std::nullopt
-                                      : std::optional<CellValue>(cells->second->cell(formula.cell.row, formula.cell.column));
-        if (formula.text && cells != otherCells.end())
+        if (cells == otherCells.end()) {
+            // On a sheet not read: whatever it reads may have changed.
+            if (!m_writes.empty())
+                others.push_back({formula.cell, std::nullopt, static_cast<int>(formula.sheet)});
+            continue;
+        }
+        const int into = engineSheet.at(formula.sheet);
+        const CellValue stored = cells->second->cell(formula.cell.row, formula.cell.column);
+        if (formula.text)
             engine.setFormula(into, formula.cell, *formula.text, stored);
         else
             engine.setUnknownFormula(into, formula.cell, stored);
@@ -201,11 +213,16 @@ std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &
         }
     }
     std::vector<FormulaResult> own;
+    std::vector<std::size_t> workbookSheet(names.size());
+    for (const auto &[s, e] : engineSheet)
+        workbookSheet[static_cast<std::size_t>(e)] = s;
     for (FormulaResult &result : engine.recalculateSheets(changed)) {
-        if (result.sheet == sheet)
+        if (result.sheet == sheet) {
             own.push_back(std::move(result));
-        else
+        } else {
+            result.sheet = static_cast<int>(workbookSheet[static_cast<std::size_t>(result.sheet)]);
             others.push_back(std::move(result));
+        }
     }
     return own;
 }
@@ -217,9 +234,14 @@ void XlsWorkbook::checkOtherSheets(const XlsWorkbook &original, const std::vecto
 {
     if (others.empty())
         return;
+    // Only the sheets given a new result: a mark to recalculate changes no value.
     std::map<std::size_t, std::map<std::pair<int, int>, std::optional<CellValue>>> bySheet;
-    for (const FormulaResult &result : others)
-        bySheet[static_cast<std::size_t>(result.sheet)][{result.cell.row, result.cell.column}] = result.value;
+    for (const FormulaResult &result : others) {
+        if (result.value)
+            bySheet[static_cast<std::size_t>(result.sheet)][{result.cell.row, result.cell.column}] = result.value;
+    }
+    if (bySheet.empty())
+        return;
     XlsSheetData oldTexts;
     const XlsGlobals oldGlobals = readXlsGlobals(original.m_stream, oldTexts);
     XlsSheetData newTexts;

@@ -4,6 +4,7 @@
 #include "cli/runtime_folder_quiet.h"
 #include "common/errors.h"
 #include "common/executable_path.h"
+#include "common/program_folder.h"
 #include "report/font_setup.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ int main(int argc, char **argv)
     report::installFontSubstitutions();
 
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::filesystem::path dir = exeDir;
+    std::filesystem::path dir;
     if (args.size() >= 2 && args[0] == "--dir") {
         dir = std::filesystem::absolute(args[1]);
         args.erase(args.begin(), args.begin() + 2);
@@ -58,6 +59,10 @@ int main(int argc, char **argv)
         if (args[0] != c.tool || args[1] != c.action)
             continue;
         BatchPrompts prompts;
+        // Without --dir, the folder the windows of this copy use; worked out only for an
+        // action, so that asking for the usage makes no data folder.
+        if (dir.empty())
+            dir = programFolderFor(exeDir);
         try {
             BatchContext context{dir, BatchOptions({args.begin() + 2, args.end()}), prompts};
             return c.run(context);

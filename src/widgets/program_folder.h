@@ -1,6 +1,7 @@
-// The program folder: where the settings files, the roster table and the usage text
-// live. The folder of the executable, unless a test or the screenshot mode points the
-// windows elsewhere.
+// The program folder of the windows: where the settings files, the roster table and the
+// usage text live (see common/program_folder.h for which folder that is). It is worked
+// out from the folder of the executable, unless a test or the screenshot mode points the
+// windows at another folder as if the program lay there.
 #pragma once
 
 #include <QString>

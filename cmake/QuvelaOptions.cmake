@@ -31,14 +31,21 @@ function(quvela_library name)
   endif()
 endfunction()
 
-# quvela_test(NAME LIBS...): one GoogleTest executable of every .cpp in the folder.
+# quvela_test(NAME [TIMEOUT seconds] LIBS...): one GoogleTest executable of every .cpp in the
+# folder. Every test case gets a time limit, so that a test that waits for something that
+# never comes ends as a failure instead of holding up the whole run; the default is far above
+# what any case needs in the sanitizer build, folders that start outside programs give more.
 function(quvela_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE quvela_options quvela_testsupport GTest::gtest GTest::gtest_main ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
     QUVELA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUVELA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/fonts/fonts.conf")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/fonts/fonts.conf")
 endfunction()

@@ -91,11 +91,14 @@ TEST_F(JbWindowRun, AFormThatCannotBeMadeStopsTheRunWithTheError)
     bad[12] = std::string("410元");
     writeJbRoster(normalBook, {{7, bad}});
     open();
-    EXPECT_THROW(window->RunFormReport(roster::ReportMode::Preview), ConversionError);
+    expectNoWindow("the run to stop with the error",
+                   [&] { EXPECT_THROW(window->RunFormReport(roster::ReportMode::Preview), ConversionError); });
     EXPECT_EQ(window->CurrentRow, 7);
     EXPECT_TRUE(window->findChildren<preview::TFormKampreview *>().isEmpty());
     // Through the button the error reaches the standard error box.
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnPre")), Qt::LeftButton);
+    expectNoWindow("the run to stop with the error", [&] {
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnPre")), Qt::LeftButton);
+    });
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().kind, "error");
     EXPECT_EQ(gbk::toUtf8(prompts.shown.back().text), "'410元' is not a valid integer value");
@@ -105,7 +108,9 @@ TEST_F(JbWindowRun, EmptyWidthBoxStopsTheForm)
 {
     open();
     retype("edWidth", QString());
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnPre")), Qt::LeftButton);
+    expectNoWindow("the run to stop at the empty box", [&] {
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnPre")), Qt::LeftButton);
+    });
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(gbk::toUtf8(prompts.shown.back().text), "'' is not a valid integer value");
 }

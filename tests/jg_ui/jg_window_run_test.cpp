@@ -106,7 +106,7 @@ TEST_F(JgWindowRun, EmptyBoxesStopTheRun)
         retype("edStart", QStringLiteral("7"));
         retype("edWidth", QStringLiteral("78"));
         retype(box, QString());
-        click("btnPre");
+        expectNoWindow("the run to stop at the empty box", [&] { click("btnPre"); });
         EXPECT_EQ(lastError(), "'' is not a valid integer value");
         EXPECT_TRUE(window->findChildren<preview::TFormKampreview *>().isEmpty());
     }

@@ -3,6 +3,7 @@
 #include "preview/page_view.h"
 #include "preview/form_pages.h"
 #include "support/scripted_prompts.h"
+#include "support/window_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QSpinBox>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -410,12 +410,14 @@ TEST_F(PreviewWindow, PreviewReturnsWhenTheWindowIsClosed)
     QPointer<TFormKampreview> alive(window);
     bool shownDuringPreview = false;
     QString counter;
-    QTimer::singleShot(0, window, [&] {
-        shownDuringPreview = window->isVisible();
-        counter = window->counterText();
-        click("SpeedButtonClose");
-    });
-    preview::previewPages(*window, test::formPages({"张三"}));
+    const bool shown = test::handleWindow<TFormKampreview>(
+        "the preview window", [&] { preview::previewPages(*window, test::formPages({"张三"})); },
+        [&](TFormKampreview *) {
+            shownDuringPreview = window->isVisible();
+            counter = window->counterText();
+            click("SpeedButtonClose");
+        });
+    ASSERT_TRUE(shown);
     EXPECT_TRUE(shownDuringPreview);
     EXPECT_EQ(counter, QStringLiteral("第 1 页(共 1 页)"));
     EXPECT_FALSE(alive);
@@ -424,11 +426,13 @@ TEST_F(PreviewWindow, PreviewReturnsWhenTheWindowIsClosed)
 TEST_F(PreviewWindow, PreviewReturnsWhenTheOwnerGoes)
 {
     QPointer<TFormKampreview> alive(window);
-    QTimer::singleShot(0, [&] {
-        delete owner;
-        owner = nullptr;
-    });
-    preview::previewPages(*window, test::formPages({"张三"}));
+    const bool shown = test::handleWindow<TFormKampreview>(
+        "the preview window", [&] { preview::previewPages(*window, test::formPages({"张三"})); },
+        [&](TFormKampreview *) {
+            delete owner;
+            owner = nullptr;
+        });
+    ASSERT_TRUE(shown);
     EXPECT_FALSE(alive);
 }
 

@@ -4,6 +4,7 @@
 #include "preview/page_view.h"
 #include "preview/printer_page_sink.h"
 #include "support/scripted_prompts.h"
+#include "support/window_wait.h"
 #include "widgets/data_grid.h"
 #include "widgets/program_folder.h"
 #include "xj/ui/xj_main_form.h"
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,10 +68,9 @@ TEST_F(XjPreviewWiring, PreviewShowsTheFirstRowUntilClosedAndASecondPreviewOnlyR
     int windowsAfterSecondPreview = 0;
     QString counter;
     GbkString shownName;
-    QTimer::singleShot(0, window.get(), [&] {
-        seen = preview::findPreviewWindow(*window);
-        if (!seen)
-            return;
+    const bool shown = test::handleWindow<TFormKampreview>("the preview window", [&] { click("btnPre"); }, [&](TFormKampreview *open) {
+        seen = open;
+        EXPECT_EQ(open, preview::findPreviewWindow(*window));
         suspended = window->grid()->isSuspended();
         counter = seen->counterText();
         for (const report::ReportLabel &l : seen->pageView()->pageStore().at(0).labels) {
@@ -89,7 +88,7 @@ TEST_F(XjPreviewWiring, PreviewShowsTheFirstRowUntilClosedAndASecondPreviewOnlyR
         }
         seen->close();
     });
-    click("btnPre");
+    ASSERT_TRUE(shown);
 
     EXPECT_EQ(counter, QStringLiteral("第 1 页(共 1 页)"));
     EXPECT_EQ(shownName, firstName);
@@ -102,27 +101,22 @@ TEST_F(XjPreviewWiring, PreviewShowsTheFirstRowUntilClosedAndASecondPreviewOnlyR
     EXPECT_TRUE(prompts.shown.empty());
 
     // The next 预览 opens a new window.
-    bool opened = false;
-    QTimer::singleShot(0, window.get(), [&] {
-        TFormKampreview *again = preview::findPreviewWindow(*window);
-        opened = again && again->isVisible();
-        if (again)
-            again->close();
-    });
-    click("btnPre");
+    const bool opened = test::handleWindow<TFormKampreview>("the preview window again", [&] { click("btnPre"); },
+                                                            [](TFormKampreview *again) { again->close(); });
     EXPECT_TRUE(opened);
 }
 
 TEST_F(XjPreviewWiring, AnEmptyTableLeavesAHiddenWindowThatTheNextPreviewBringsUpEmpty)
 {
     window->table()->clear();
-    click("btnPre");
+    test::expectNoWindow("预览 of an empty table to show nothing", [&] { click("btnPre"); });
     TFormKampreview *hidden = preview::findPreviewWindow(*window);
     ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(hidden->isVisible());
     EXPECT_FALSE(window->grid()->isSuspended());
 
-    click("btnPre");
+    // Shown, not waited for: the call must return with the window up.
+    test::handleWindow<TFormKampreview>("the empty preview window", [&] { click("btnPre"); }, [](TFormKampreview *) {});
     EXPECT_EQ(preview::findPreviewWindow(*window), hidden);
     EXPECT_TRUE(hidden->isVisible());
     EXPECT_EQ(hidden->counterText(), QStringLiteral("第页（共页）"));

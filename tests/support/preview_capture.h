@@ -5,32 +5,29 @@
 #include "preview/form_kampreview.h"
 #include "preview/page_view.h"
 #include "report/rendered_page.h"
-
-#include <QApplication>
-#include <QTimer>
+#include "support/window_wait.h"
 
 #include <functional>
 #include <optional>
+#include <source_location>
 
 namespace quvela::test {
 
 // run starts the run ("预览" clicked, or the print driver called); none when the run
 // stopped before its preview.
-inline std::optional<report::RenderedPage> previewedPage(const std::function<void()> &run)
+inline std::optional<report::RenderedPage> previewedPage(const std::function<void()> &run,
+                                                         std::source_location where = std::source_location::current())
 {
     std::optional<report::RenderedPage> page;
-    QTimer::singleShot(0, [&page] {
-        if (preview::FormKampreview) {
-            const report::PageStore &pages = preview::FormKampreview->pageView()->pageStore();
+    handleWindow<preview::TFormKampreview>(
+        "the preview window", run,
+        [&page](preview::TFormKampreview *window) {
+            const report::PageStore &pages = window->pageView()->pageStore();
             if (!pages.empty())
                 page = pages.front();
-            preview::FormKampreview->close();
-        }
-    });
-    run();
-    // A run that stopped before its preview leaves the timer pending; it must not fire
-    // after page is gone.
-    QApplication::processEvents();
+            window->close();
+        },
+        kWindowDeadline, where);
     return page;
 }
 

@@ -3,11 +3,11 @@
 #include "widgets/qt_prompts.h"
 
 #include "support/qt_application.h"
+#include "support/window_wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,23 +22,6 @@ struct SeenBox
     QString title;
     QString text;
 };
-
-// Notes the box as soon as it shows and closes it with its first button, as a clerk would.
-void whenBoxShows(SeenBox &seen)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, &seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        seen = {box->windowTitle(), box->text()};
-        box->buttons().constFirst()->click();
-    });
-    timer->start();
-}
 
 TEST(MessageBox, CaptionOrTheApplicationTitle)
 {
@@ -62,12 +45,21 @@ TEST(MessageBox, CaptionOrTheApplicationTitle)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " / " << c.caption);
         SeenBox seen;
-        whenBoxShows(seen);
         const GbkString text = gbk::fromUtf8("无调资数据 ！");
-        if (std::string_view(c.kind) == "message")
-            prompts.message(text, gbk::fromUtf8(c.caption), MessageIcon::Error);
-        else
-            prompts.askYesNo(text, gbk::fromUtf8(c.caption), MessageIcon::Question);
+        // Noted as soon as it shows and closed with its first button, as a clerk would.
+        const bool shown = test::handleWindow<QMessageBox>(
+            "the message box",
+            [&] {
+                if (std::string_view(c.kind) == "message")
+                    prompts.message(text, gbk::fromUtf8(c.caption), MessageIcon::Error);
+                else
+                    prompts.askYesNo(text, gbk::fromUtf8(c.caption), MessageIcon::Question);
+            },
+            [&](QMessageBox *box) {
+                seen = {box->windowTitle(), box->text()};
+                box->buttons().constFirst()->click();
+            });
+        ASSERT_TRUE(shown);
         EXPECT_EQ(seen.title.toStdString(), c.title);
         EXPECT_EQ(seen.text.toStdString(), "无调资数据 ！");
     }

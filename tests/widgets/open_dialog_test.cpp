@@ -4,16 +4,14 @@
 
 #include "support/qt_application.h"
 #include "support/temp_folder.h"
+#include "support/window_wait.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 using namespace quvela;
 
@@ -26,22 +24,6 @@ struct SeenDialog
     QString selectedFilter;
     QString folder;
 };
-
-// Runs handle on the open dialog as soon as it shows, as a clerk would.
-void whenDialogShows(const std::function<void(QFileDialog *)> &handle)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        handle(dialog);
-    });
-    timer->start();
-}
 
 TEST(OpenDialog, ShowsWorkbooksFirstAndGivesBackTheLastChoice)
 {
@@ -68,17 +50,20 @@ TEST(OpenDialog, ShowsWorkbooksFirstAndGivesBackTheLastChoice)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.title << " / " << (c.choose ? c.choose : "cancel"));
         SeenDialog seen;
-        whenDialogShows([&](QFileDialog *dialog) {
-            seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->selectedNameFilter(),
-                    dialog->directory().absolutePath()};
-            if (c.choose) {
-                dialog->selectFile(QDir(dir).filePath(QString::fromUtf8(c.choose)));
-                static_cast<QDialog *>(dialog)->accept(); // as its Open button does
-            } else {
-                dialog->reject();
-            }
-        });
-        const GbkString returned = prompts.chooseOpenFile(gbk::fromUtf8(c.title), gbk::fromQString(dir));
+        GbkString returned;
+        const bool shown = test::handleWindow<QFileDialog>(
+            "the open dialog", [&] { returned = prompts.chooseOpenFile(gbk::fromUtf8(c.title), gbk::fromQString(dir)); },
+            [&](QFileDialog *dialog) {
+                seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->selectedNameFilter(),
+                        dialog->directory().absolutePath()};
+                if (c.choose) {
+                    dialog->selectFile(QDir(dir).filePath(QString::fromUtf8(c.choose)));
+                    static_cast<QDialog *>(dialog)->accept(); // as its Open button does
+                } else {
+                    dialog->reject();
+                }
+            });
+        ASSERT_TRUE(shown);
 
         const QStringList filters = {QStringLiteral("Excel 工作簿 (*.xlsx *.xls)"), QStringLiteral("所有文件 (*)")};
         EXPECT_EQ(seen.filters, filters);

@@ -3,6 +3,7 @@
 #include "xj_window_fixture.h"
 
 #include "widgets/data_grid.h"
+#include "support/window_wait.h"
 #include "xj/ui/para_form.h"
 
 #include <QClipboard>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 
 using namespace quvela;
 using namespace quvela::test;
@@ -274,17 +274,16 @@ TEST_F(XjWindowActions, SettingsButtonOpensTheColumnDialogModally)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button);
         open().show();
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<xj::TParaForm *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            seen = true;
-            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("参数设置"));
-            dialog->findChild<QPushButton *>(QString::fromUtf8(c.button))->click();
-        });
-        button("btnPara")->click();
+        bool modal = false;
+        const bool seen = test::handleWindow<xj::TParaForm>(
+            "the column dialog", [&] { button("btnPara")->click(); },
+            [&](xj::TParaForm *dialog) {
+                modal = QApplication::activeModalWidget() == dialog;
+                EXPECT_EQ(dialog->windowTitle(), QStringLiteral("参数设置"));
+                dialog->findChild<QPushButton *>(QString::fromUtf8(c.button))->click();
+            });
         EXPECT_TRUE(seen);
+        EXPECT_TRUE(modal);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(window->findChildren<xj::TParaForm *>().size(), 0);
         EXPECT_EQ(iniValue("xjRow"), c.stored);

@@ -6,6 +6,7 @@
 #include "preview/printer_page_sink.h"
 #include "common/ini_file.h"
 #include "common/settings_records.h"
+#include "support/preview_capture.h"
 #include "support/qt_application.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
@@ -16,9 +17,10 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace quvela;
 using preview::TFormKampreview;
@@ -68,19 +70,20 @@ TEST_F(ZwPreviewWiring, PreviewShowsTheFirstFlaggedRowUntilClosedAndASecondPrevi
     int windowsAfterSecondPreview = 0;
     int rowWhileShown = 0;
     std::string shownName;
-    QTimer::singleShot(0, window.get(), [&] {
-        seen = preview::findPreviewWindow(*window);
-        if (!seen)
-            return;
-        rowWhileShown = window->CurrentRow;
-        for (const report::ReportLabel &l : seen->pageView()->pageStore().at(0).labels)
-            if (l.name == "l_xm")
-                shownName = gbk::toUtf8(l.text);
-        click("btnPre");
-        windowsAfterSecondPreview = previewWindows();
-        seen->close();
-    });
-    click("btnPre");
+    const bool shown = test::handleWindow<TFormKampreview>(
+        "the preview window", [&] { click("btnPre"); },
+        [&](TFormKampreview *open) {
+            seen = open;
+            EXPECT_EQ(open, preview::findPreviewWindow(*window));
+            rowWhileShown = window->CurrentRow;
+            for (const report::ReportLabel &l : open->pageView()->pageStore().at(0).labels)
+                if (l.name == "l_xm")
+                    shownName = gbk::toUtf8(l.text);
+            click("btnPre");
+            windowsAfterSecondPreview = previewWindows();
+            open->close();
+        });
+    ASSERT_TRUE(shown);
 
     EXPECT_EQ(rowWhileShown, 9);
     EXPECT_EQ(shownName, "钟乐亨");
@@ -94,15 +97,11 @@ TEST_F(ZwPreviewWiring, TheWidthIsReadFromTheBoxAtEveryForm)
 {
     std::string firstLine;
     window->edWidth()->setText(QStringLiteral("25"));
-    QTimer::singleShot(0, window.get(), [&] {
-        if (TFormKampreview *open = preview::findPreviewWindow(*window)) {
-            for (const report::ReportLabel &l : open->pageView()->pageStore().at(0).labels)
-                if (l.name == "y1")
-                    firstLine = gbk::toUtf8(l.text);
-            open->close();
-        }
-    });
-    click("btnPre");
+    const std::optional<report::RenderedPage> page = test::previewedPage([&] { click("btnPre"); });
+    ASSERT_TRUE(page);
+    for (const report::ReportLabel &l : page->labels)
+        if (l.name == "y1")
+            firstLine = gbk::toUtf8(l.text);
     EXPECT_EQ(firstLine, "根据zar(2007)71号文件");
 }
 

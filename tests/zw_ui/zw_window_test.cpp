@@ -8,6 +8,7 @@
 #include "roster_tools/ui/workbook_view.h"
 #include "support/tool_window_checks.h"
 #include "support/tool_window_fixture.h"
+#include "support/window_wait.h"
 #include "widgets/program_folder.h"
 #include "zw/ui/zw_main_form.h"
 #include "zw/ui/zwpa_form.h"
@@ -212,13 +213,13 @@ TEST_F(ZwWindowTest, PrintRunsThatEndBeforeAForm)
     // Row 8 is not flagged: the status line says so, and no preview window waits hidden.
     window->edStart()->setText(QStringLiteral("8"));
     window->edEnd()->setText(QStringLiteral("8"));
-    child<QPushButton>("btnPre")->click();
+    test::expectNoWindow("the run to end before a form", [&] { child<QPushButton>("btnPre")->click(); });
     EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("没有打印否为 1 的行")));
     EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("FormKampreview")), nullptr);
     EXPECT_TRUE(prompts.shown.empty() || prompts.shown.back().kind == "file");
 
     window->edStart()->setText(QString());
-    child<QPushButton>("btnPrn")->click();
+    test::expectNoWindow("the run to stop at the empty box", [&] { child<QPushButton>("btnPrn")->click(); });
     ASSERT_FALSE(prompts.textsUtf8().empty());
     EXPECT_EQ(prompts.textsUtf8().back(), "'' is not a valid integer value");
 

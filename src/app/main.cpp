@@ -14,6 +14,7 @@ int main(int argc, char **argv)
     quvela::report::prepareFontConfig(programDir);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quvela"));
+    QApplication::setApplicationVersion(QStringLiteral(QUVELA_VERSION));
     quvela::report::installFontSubstitutions();
     const auto qtChinese = quvela::widgets::installQtChinese(quvela::widgets::qtTranslationFolders(programDir));
 

@@ -72,6 +72,13 @@ TMainForm::TMainForm(Prompts &prompts, ShortcutWriter writeShortcutTo)
 
     m_Lb_bt = titleLabel("Quvela", "Lb_bt", QRect(52, 36, 404, 31), this);
     m_Label1 = titleLabel("辅助工具", "Label1", QRect(188, 84, 124, 31), this);
+    // The title stays the program's name; which version runs is for those who ask.
+    const QString version = QCoreApplication::applicationVersion();
+    if (!version.isEmpty()) {
+        const QString about = QStringLiteral("Quvela 版本 %1").arg(version);
+        m_Lb_bt->setToolTip(about);
+        m_Label1->setToolTip(about);
+    }
 
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     m_btXJGZ = toolButton("事业单位薪级工资调整", "btXJGZ", 144, 23, QColor(192, 192, 192), this);

@@ -20,7 +20,8 @@ namespace {
 
 void printUsage(std::ostream &out)
 {
-    out << "usage: quvela-batch [--dir DIR] TOOL ACTION [options]\n";
+    out << "usage: quvela-batch [--dir DIR] TOOL ACTION [options]\n"
+           "       quvela-batch --version\n";
     for (const BatchCommand &c : commands())
         out << "  quvela-batch [--dir DIR] " << c.tool << ' ' << c.action
             << (c.usage[0] ? " " : "") << c.usage << '\n';
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     const RuntimeFolderQuiet quiet;
     QGuiApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quvela"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUVELA_VERSION));
     report::installFontSubstitutions();
 
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -46,6 +48,10 @@ int main(int argc, char **argv)
     if (args.size() >= 2 && args[0] == "--dir") {
         dir = std::filesystem::absolute(args[1]);
         args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "quvela-batch " << QUVELA_VERSION << '\n';
+        return ExitOk;
     }
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         printUsage(std::cout);

@@ -122,6 +122,20 @@ TEST_F(Launcher, ControlsStandWhereTheClerkExpectsThem)
     EXPECT_EQ(child<widgets::GradientButton>("XPButton1")->borderColor(), QColor(128, 128, 0));
 }
 
+TEST_F(Launcher, TitleKeepsTheNameAndTellsTheVersionWhenAsked)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.14"));
+    const app::TMainForm withVersion(prompts, [](const GbkString &, const GbkString &, const GbkString &,
+                                                 const GbkString &) {});
+    QCoreApplication::setApplicationVersion({});
+    EXPECT_EQ(withVersion.windowTitle(), QStringLiteral("Quvela"));
+    for (const char *name : {"Lb_bt", "Label1"})
+        EXPECT_EQ(withVersion.findChild<QLabel *>(QString::fromUtf8(name))->toolTip(), QStringLiteral("Quvela 版本 3.14"))
+            << name;
+    // Without a version (a test, a copy built without one) there is nothing to tell.
+    EXPECT_TRUE(child<QLabel>("Lb_bt")->toolTip().isEmpty());
+}
+
 TEST_F(Launcher, TabGoesDownTheToolButtonsThenToExit)
 {
     const char *order[] = {"btXJGZ", "btGWGZ", "btJBGZ", "btZWGZ", "XPButton1"};

@@ -1,5 +1,7 @@
 #include "report/font_setup.h"
 
+#include "common/program_folder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -11,9 +13,17 @@ void prepareFontConfig(const QString &executableDir)
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (!qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
         return;
-    const QString conf = QDir(executableDir).filePath(QStringLiteral("fonts.conf"));
-    if (QFileInfo::exists(conf))
-        qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
+    // Beside the program in a built or unpacked copy; in <prefix>/share/quvela when
+    // installed, since /usr/bin is no place for data files.
+    const QString installed = QString::fromStdString(
+        sharedFilesFolder(std::filesystem::path(QFile::encodeName(executableDir).toStdString())).string());
+    for (const QString &folder : {executableDir, installed}) {
+        const QString conf = QDir(folder).filePath(QStringLiteral("fonts.conf"));
+        if (QFileInfo::exists(conf)) {
+            qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
+            return;
+        }
+    }
 #else
     Q_UNUSED(executableDir);
 #endif

@@ -7,7 +7,8 @@
 namespace quvela::report {
 
 // Before the Qt application object exists: points fontconfig at the alias file shipped
-// beside the executable, unless the environment names one already.
+// beside the executable, or in the shared files of an installed copy, unless the
+// environment names one already.
 void prepareFontConfig(const QString &executableDir);
 
 // After the Qt application object exists: Qt's own substitutions for the same names, so

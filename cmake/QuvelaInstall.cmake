@@ -48,3 +48,20 @@ install(FILES examples/README.md examples/xj-roster.xlsx examples/zw-roster.xlsx
 install(FILES src/zw/ui/zw_help.html RENAME zw.html DESTINATION ${QUVELA_DOC_DIR}/help)
 install(FILES src/jb/ui/help.html RENAME jb.html DESTINATION ${QUVELA_DOC_DIR}/help)
 install(FILES src/jg/ui/jg_help.html RENAME jg.html DESTINATION ${QUVELA_DOC_DIR}/help)
+
+# Manual pages, compressed as Debian keeps them (-n: no name or time stamp inside).
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(man_pages)
+foreach(page quvela quvela-batch)
+  set(gz ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${GZIP_PROGRAM} -9n -c ${PROJECT_SOURCE_DIR}/data/${page}.1 > ${gz}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/${page}.1
+    VERBATIM)
+  list(APPEND man_pages ${gz})
+endforeach()
+add_custom_target(quvela_man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/lintian-overrides RENAME quvela
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)

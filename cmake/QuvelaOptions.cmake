@@ -13,13 +13,18 @@ if(QUVELA_SANITIZE)
   target_link_options(quvela_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# quvela_library(NAME folder LIBS...): a static library of every .cpp in the folder.
+# quvela_library(NAME [ROOMS sub...] LIBS...): a static library of every .cpp in the folder
+# and in the named subfolders (rooms of one library that only include downward).
 function(quvela_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  cmake_parse_arguments(ARG "" "" "ROOMS;LIBS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  foreach(room ${ARG_ROOMS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.h)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(sources)
-    file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    file(GLOB all CONFIGURE_DEPENDS ${patterns})
     add_library(${name} STATIC ${all})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC quvela_options ${ARG_LIBS})
@@ -31,17 +36,24 @@ function(quvela_library name)
   endif()
 endfunction()
 
-# quvela_test(NAME [TIMEOUT seconds] LIBS...): one GoogleTest executable of every .cpp in the
-# folder. Every test case gets a time limit, so that a test that waits for something that
-# never comes ends as a failure instead of holding up the whole run; the default is far above
-# what any case needs in the sanitizer build, folders that start outside programs give more.
+# quvela_test(NAME [TIMEOUT seconds] [ROOMS sub...] LIBS...): one GoogleTest executable of
+# every .cpp in the folder and in the named subfolders; the folder's own helpers are
+# included by bare name. Every test case gets a time limit, so that a test that waits for
+# something that never comes ends as a failure instead of holding up the whole run; the
+# default is far above what any case needs in the sanitizer build, folders that start
+# outside programs give more.
 function(quvela_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "ROOMS;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(room ${ARG_ROOMS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE quvela_options quvela_testsupport GTest::gtest GTest::gtest_main ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
     QUVELA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUVELA_BINARY_DIR="${PROJECT_BINARY_DIR}")

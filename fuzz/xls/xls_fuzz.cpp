@@ -4,8 +4,8 @@
 // a file in which the reader finds the numbers. Never a crash, leak or unbounded run.
 #include "support/sheet_walk.h"
 #include "spreadsheet/spreadsheet_session.h"
-#include "spreadsheet/xls_reader.h"
-#include "spreadsheet/xls_workbook.h"
+#include "spreadsheet/xls/xls_reader.h"
+#include "spreadsheet/xls/xls_workbook.h"
 
 #include <cstddef>
 #include <cstdint>

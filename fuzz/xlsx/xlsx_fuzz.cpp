@@ -10,7 +10,7 @@
 #include "support/sheet_walk.h"
 #include "spreadsheet/cell_text.h"
 #include "spreadsheet/spreadsheet_session.h"
-#include "spreadsheet/xlsx_workbook.h"
+#include "spreadsheet/xlsx/xlsx_workbook.h"
 
 #include <zip.h>
 

@@ -1,6 +1,6 @@
 #include "spreadsheet/cell_store.h"
 
-#include "spreadsheet/spreadsheet_session.h"
+#include "spreadsheet/workbook_open_error.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include "spreadsheet/sheet_layout.h"
 
-#include "spreadsheet/compound_file.h"
+#include "spreadsheet/xls/compound_file.h"
 #include "spreadsheet/workbook_format.h"
-#include "spreadsheet/xls_globals.h"
-#include "spreadsheet/xls_reader.h"
-#include "spreadsheet/xls_record_stream.h"
-#include "spreadsheet/xls_sheet_data.h"
-#include "spreadsheet/xlsx_parts.h"
-#include "spreadsheet/zip_package.h"
+#include "spreadsheet/xls/xls_globals.h"
+#include "spreadsheet/xls/xls_reader.h"
+#include "spreadsheet/xls/xls_record_stream.h"
+#include "spreadsheet/xls/xls_sheet_data.h"
+#include "spreadsheet/xlsx/xlsx_parts.h"
+#include "spreadsheet/xlsx/zip_package.h"
 
 #include <charconv>
 #include <cmath>

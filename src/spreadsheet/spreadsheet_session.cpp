@@ -5,8 +5,8 @@
 #include "spreadsheet/cell_text.h"
 #include "spreadsheet/encrypted_package.h"
 #include "spreadsheet/workbook_format.h"
-#include "spreadsheet/xls_workbook.h"
-#include "spreadsheet/xlsx_workbook.h"
+#include "spreadsheet/xls/xls_workbook.h"
+#include "spreadsheet/xlsx/xlsx_workbook.h"
 
 namespace quvela::spreadsheet {
 

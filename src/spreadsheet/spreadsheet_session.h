@@ -5,18 +5,12 @@
 
 #include "common/errors.h"
 #include "common/gbk.h"
+#include "spreadsheet/workbook_open_error.h"
 
 #include <filesystem>
 #include <memory>
 
 namespace quvela::spreadsheet {
-
-// The workbook could not be opened (missing, not a workbook, damaged, encrypted, too large).
-class WorkbookOpenError : public QuvelaError
-{
-public:
-    using QuvelaError::QuvelaError;
-};
 
 class SpreadsheetSession
 {

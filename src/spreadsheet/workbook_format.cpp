@@ -1,6 +1,6 @@
 #include "spreadsheet/workbook_format.h"
 
-#include "spreadsheet/spreadsheet_session.h"
+#include "spreadsheet/workbook_open_error.h"
 
 #include <fstream>
 #include <string>

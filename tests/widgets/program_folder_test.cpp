@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace quvela;
 
 namespace {
@@ -49,4 +51,19 @@ TEST_F(WindowsProgramFolder, IsTheClerksDataFolderWithTheShippedNotesWhenItDoesN
     widgets::loadUsageText(box);
     EXPECT_FALSE(box.isHidden());
     EXPECT_EQ(box.toPlainText(), QStringLiteral("先读入花名册。"));
+}
+
+TEST_F(WindowsProgramFolder, TheShippedNotesReadAsChineseInAToolWindow)
+{
+    // The notes as the build makes them for a package, in place of the test's own.
+    std::filesystem::copy_file(QUVELA_BINARY_DIR "/share/quvela/" + test::InstalledCopy::usageNotes().string(),
+                               copy.shared() / test::InstalledCopy::usageNotes(),
+                               std::filesystem::copy_options::overwrite_existing);
+    const test::ReadOnlyFolder readOnly(copy.bin());
+    QPlainTextEdit box;
+    widgets::loadUsageText(box);
+    const QString text = box.toPlainText();
+    for (const char *expected : {"事业单位薪级工资调整", "事业单位岗位工资变动", "机关工作人员级别工资滚动与正常升档",
+                                 "机关工作人员职务工资变动", "“调薪”、“回写”", "~/.local/share/Quvela"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }

@@ -25,8 +25,7 @@ std::string probeSuffix()
     return std::to_string(rd()) + std::to_string(rd());
 }
 
-// The clerk may already have edited or removed the notes: only a folder that never had
-// them gets the shipped copy, and it appears whole or not at all.
+// The shipped notes into a data folder just made; they appear whole or not at all.
 void provideUsageNotes(const fs::path &executableFolder, const fs::path &dataFolder)
 {
     std::error_code ec;
@@ -93,8 +92,9 @@ fs::path programFolderFor(const fs::path &executableFolder, const fs::path &data
     if (canCreateFilesIn(executableFolder) || dataFolder.empty())
         return executableFolder;
     std::error_code ec;
-    fs::create_directories(dataFolder, ec);
-    if (!ec)
+    // The notes come with the folder, at the first start only: notes the clerk has
+    // deleted since stay deleted.
+    if (fs::create_directories(dataFolder, ec) && !ec)
         provideUsageNotes(executableFolder, dataFolder);
     return dataFolder;
 }

@@ -25,8 +25,8 @@ std::filesystem::path clerkDataFolder();
 std::filesystem::path sharedFilesFolder(const std::filesystem::path &executableFolder);
 
 // The program folder of a copy whose executable lies in executableFolder: that folder
-// while files can be made in it, otherwise dataFolder, made when missing and given the
-// shipped usage notes when it has none yet. A data folder that cannot be made is still
+// while files can be made in it, otherwise dataFolder, which is made when missing and
+// then given a copy of the shipped usage notes. A data folder that cannot be made is still
 // answered: the first file written there reports why.
 std::filesystem::path programFolderFor(const std::filesystem::path &executableFolder,
                                        const std::filesystem::path &dataFolder);

@@ -74,6 +74,18 @@ TEST_F(ProgramFolder, NotesTheClerkHasInTheDataFolderAreNeverReplaced)
     EXPECT_EQ(test::fileBytes(copy.dataFolder() / test::InstalledCopy::usageNotes()), edited);
 }
 
+TEST_F(ProgramFolder, NotesTheClerkDeletedStayDeleted)
+{
+    copy.shipUsageNotes(kShippedNotes);
+    fs::create_directories(copy.dataFolder());
+    fs::permissions(copy.dataFolder(), fs::perms::all);
+    std::ofstream(copy.dataFolder() / "xjgz.ini") << "[xtcs]\n";
+    const test::ReadOnlyFolder readOnly(copy.bin());
+
+    EXPECT_EQ(programFolderFor(copy.bin()), copy.dataFolder());
+    EXPECT_FALSE(fs::exists(copy.dataFolder() / test::InstalledCopy::usageNotes()));
+}
+
 TEST_F(ProgramFolder, WithoutShippedNotesTheDataFolderStartsEmpty)
 {
     const test::ReadOnlyFolder readOnly(copy.bin());

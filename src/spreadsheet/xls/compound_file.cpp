@@ -280,9 +280,14 @@ std::optional<std::string> CompoundFile::readStream(std::string_view asciiName) 
             data.append(sector(number));
         }
     }
-    if (data.size() < entry->size)
+    // A file may end inside its last sector, cutting off the zero padding that the
+    // stream's size still counts: what is missing is less than that one sector, and the
+    // records before it are whole (the record reader checks each).
+    const bool cutByTheEnd = !mini && !sectors.empty() && sectors.back() + 1 == m_sectorCount
+                             && entry->size - data.size() < unit;
+    if (data.size() < entry->size && !cutByTheEnd)
         throw damagedWorkbook("流的长度超过其扇区链");
-    data.resize(entry->size);
+    data.resize(std::min<uint64_t>(data.size(), entry->size));
     return data;
 }
 

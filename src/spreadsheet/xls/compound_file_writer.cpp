@@ -101,6 +101,21 @@ std::string rewriteCompoundFile(std::string_view original, std::string_view stre
     if (original.size() < 512)
         writeFailed("原文件不完整");
 
+    // Keep the sector size the original was written with (512 or 4096 bytes).
+    const unsigned shift = static_cast<unsigned char>(original[0x1E])
+                           | static_cast<unsigned>(static_cast<unsigned char>(original[0x1F])) << 8;
+    const unsigned sectorSize = shift == 12 ? 4096 : 512;
+
+    // A file that ends inside its last sector lacks only that sector's padding, which
+    // the reader of the container would otherwise take for a stream cut short.
+    std::string padded;
+    if (original.size() % sectorSize != 0) {
+        padded.reserve(original.size() + sectorSize);
+        padded.append(original);
+        padded.resize(original.size() + sectorSize - original.size() % sectorSize, '\0');
+        original = padded;
+    }
+
     GError *error = nullptr;
     Ref<GsfInput> source(gsf_input_memory_new(reinterpret_cast<const guint8 *>(original.data()),
                                               static_cast<gsf_off_t>(original.size()), FALSE));
@@ -111,11 +126,6 @@ std::string rewriteCompoundFile(std::string_view original, std::string_view stre
             g_error_free(error);
         writeFailed(detail);
     }
-
-    // Keep the sector size the original was written with (512 or 4096 bytes).
-    const unsigned shift = static_cast<unsigned char>(original[0x1E])
-                           | static_cast<unsigned>(static_cast<unsigned char>(original[0x1F])) << 8;
-    const unsigned sectorSize = shift == 12 ? 4096 : 512;
 
     Ref<GsfOutput> sink(gsf_output_memory_new());
     Ref<GsfOutfile> out(gsf_outfile_msole_new_full(sink.p, sectorSize, 64));

@@ -18,6 +18,10 @@ bool XlsRecordStream::next(XlsRecord &record)
     if (m_offset + 4 + length > m_stream.size())
         throw damagedWorkbook("记录超出文件末尾");
     record.type = xlsU16(m_stream, m_offset);
+    // Some writers still give a formula cell the record number of the older formats
+    // (BIFF4), with BIFF8's layout; Excel and the other readers take it as a formula.
+    if (record.type == kOldFormula)
+        record.type = kFormula;
     record.data = m_stream.substr(m_offset + 4, length);
     record.offset = m_offset;
     m_offset += 4 + length;

@@ -20,11 +20,14 @@ class XlsRecordStream
 {
 public:
     static constexpr uint16_t kContinue = 0x003C;
+    static constexpr uint16_t kFormula = 0x0006;
+    static constexpr uint16_t kOldFormula = 0x0406; // read as kFormula
 
     // The stream is not copied. Reading starts at offset.
     explicit XlsRecordStream(std::string_view stream, std::size_t offset = 0);
 
-    // The next record; false at the end of the stream. Throws WorkbookOpenError when
+    // The next record, an old-format formula number given as kFormula; false at the
+    // end of the stream. Throws WorkbookOpenError when
     // a record claims more bytes than the stream has left.
     bool next(XlsRecord &record);
 

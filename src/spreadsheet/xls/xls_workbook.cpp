@@ -176,7 +176,7 @@ std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &
             for (int column = 1; column <= columns; ++column) {
                 const CellValue value = cells.cell(row, column);
                 if (value.type != CellValue::Type::Empty)
-                    engine.setValue(into, {row, column}, value);
+                    engine.setValue(into, {row, column}, asStored(value));
             }
         }
     };
@@ -185,7 +185,8 @@ std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &
         putCells(engineSheet.at(s), *cells);
     for (const XlsSheetEditor::Formula &formula : formulas) {
         if (formula.text)
-            engine.setFormula(sheet, formula.cell, *formula.text, m_cells->cell(formula.cell.row, formula.cell.column));
+            engine.setFormula(sheet, formula.cell, *formula.text,
+                              asStored(m_cells->cell(formula.cell.row, formula.cell.column)));
     }
     for (const XlsSheetEditor::Formula &formula : otherFormulas) {
         const auto cells = otherCells.find(formula.sheet);
@@ -196,7 +197,7 @@ std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &
             continue;
         }
         const int into = engineSheet.at(formula.sheet);
-        const CellValue stored = cells->second->cell(formula.cell.row, formula.cell.column);
+        const CellValue stored = asStored(cells->second->cell(formula.cell.row, formula.cell.column));
         if (formula.text)
             engine.setFormula(into, formula.cell, *formula.text, stored);
         else
@@ -262,7 +263,8 @@ void XlsWorkbook::checkOtherSheets(const XlsWorkbook &original, const std::vecto
                 const CellValue was = before->cell(row, column);
                 const auto result = computed.find({row, column});
                 const bool kept = sameValue(now, was);
-                const bool changedAsComputed = result != computed.end() && result->second && sameResult(now, *result->second);
+                const bool changedAsComputed =
+                    result != computed.end() && result->second && sameResult(asStored(now), *result->second);
                 if (!kept && !changedAsComputed)
                     throw QuvelaError(gbk::fromUtf8("其他工作表的单元格有变化：" + cellReference(row, column)));
             }
@@ -274,6 +276,13 @@ double XlsWorkbook::readBack(int32_t value, bool isDate) const
 {
     // Days from 1899-12-30 to 1904-01-01.
     return value + (isDate && m_editor && m_editor->date1904() ? 1462.0 : 0.0);
+}
+
+CellValue XlsWorkbook::asStored(CellValue value) const
+{
+    if (value.type == CellValue::Type::Number && value.isDate && m_editor && m_editor->date1904())
+        value.number -= 1462.0;
+    return value;
 }
 
 std::string XlsWorkbook::buildFile(std::vector<FormulaResult> *recalculated, std::vector<FormulaResult> *otherSheets) const
@@ -323,7 +332,7 @@ void XlsWorkbook::save()
                     if (after.type != CellValue::Type::Number || after.number != readBack(*value, after.isDate))
                         throw QuvelaError(gbk::fromUtf8("写入后校验不一致：" + cellReference(row, column)));
                 } else if (const auto result = recomputed.find({row, column}); result != recomputed.end()) {
-                    if (!sameResult(after, result->second))
+                    if (!sameResult(asStored(after), result->second))
                         throw QuvelaError(gbk::fromUtf8("公式结果校验不一致：" + cellReference(row, column)));
                 } else if (!sameValue(after, m_cells->cell(row, column))) {
                     throw QuvelaError(gbk::fromUtf8("未写入的单元格有变化：" + cellReference(row, column)));

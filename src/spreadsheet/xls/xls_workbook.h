@@ -31,6 +31,9 @@ public:
     // cell of a workbook in the 1904 date system reads as a serial from 1900, as
     // every date of such a workbook does.
     double readBack(int32_t value, bool isDate) const;
+    // A value as the file stores it: a date of a 1904 workbook in that workbook's own
+    // days. Formulas are computed, and their results stored and checked, in these.
+    CellValue asStored(CellValue value) const;
 
     // The whole file with the writes and the new results of the formulas that read
     // them (given back in recalculated, those of the other sheets in otherSheets, where

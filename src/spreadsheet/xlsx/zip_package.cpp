@@ -1,10 +1,12 @@
 #include "spreadsheet/xlsx/zip_package.h"
 
+#include "spreadsheet/utf8_append.h"
 #include "spreadsheet/workbook_open_error.h"
 
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace quvela::spreadsheet {
@@ -17,6 +19,73 @@ namespace {
                                           + detail + "）。"));
 }
 
+// Some producers save XML parts in UTF-16 with a byte-order mark, which XML allows and
+// the spreadsheet programs read. Everything after the package works on UTF-8, so such a
+// part is handed on as UTF-8, its declaration saying so: a part rewritten from it is a
+// sound UTF-8 part.
+class Utf16Decoder
+{
+public:
+    explicit Utf16Decoder(bool bigEndian) : m_bigEndian(bigEndian) {}
+
+    // Decodes whole code units of raw, keeping a trailing half for the next call.
+    void decode(std::string_view raw, std::string &out)
+    {
+        m_pending.append(raw);
+        std::size_t at = 0;
+        for (; at + 2 <= m_pending.size(); at += 2) {
+            const auto high = static_cast<unsigned char>(m_pending[at + (m_bigEndian ? 0 : 1)]);
+            const auto low = static_cast<unsigned char>(m_pending[at + (m_bigEndian ? 1 : 0)]);
+            const char32_t unit = static_cast<char32_t>(high << 8 | low);
+            if (m_lead) {
+                if (unit < 0xDC00 || unit > 0xDFFF)
+                    damaged("XML 文本编码无效");
+                appendUtf8(out, 0x10000 + ((m_lead - 0xD800) << 10) + (unit - 0xDC00));
+                m_lead = 0;
+            } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+                m_lead = unit;
+            } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                damaged("XML 文本编码无效");
+            } else {
+                appendUtf8(out, unit);
+            }
+        }
+        m_pending.erase(0, at);
+    }
+
+    void finish() const
+    {
+        if (!m_pending.empty() || m_lead)
+            damaged("XML 文本编码无效");
+    }
+
+private:
+    bool m_bigEndian;
+    char32_t m_lead = 0;
+    std::string m_pending;
+};
+
+// The declaration of a part decoded from UTF-16 names UTF-16; it must name what the
+// part now is.
+void declareUtf8(std::string &decoded)
+{
+    if (!decoded.starts_with("<?xml"))
+        return;
+    const std::size_t end = decoded.find("?>");
+    if (end == std::string::npos)
+        return;
+    const std::size_t name = decoded.find("encoding", 5);
+    if (name == std::string::npos || name > end)
+        return;
+    const std::size_t open = decoded.find_first_of("\"'", name);
+    if (open == std::string::npos || open > end)
+        return;
+    const std::size_t close = decoded.find(decoded[open], open + 1);
+    if (close == std::string::npos || close > end)
+        return;
+    decoded.replace(open + 1, close - open - 1, "UTF-8");
+}
+
 } // namespace
 
 struct ZipPackage::Reader
@@ -26,8 +95,62 @@ struct ZipPackage::Reader
     std::shared_ptr<zip_file_t> file;
     uint64_t read = 0;
     uint64_t compressed = 0;
+    // Set on the first call: a part that starts with a UTF-16 byte-order mark.
+    std::shared_ptr<Utf16Decoder> utf16;
+    bool started = false;
+    bool ended = false;
+    std::string decoded; // UTF-8 not yet handed out
+    std::size_t decodedAt = 0;
 
     std::size_t operator()(char *buffer, std::size_t capacity)
+    {
+        if (!started) {
+            started = true;
+            std::string head(capacity < 2 ? 2 : capacity, '\0');
+            std::size_t got = 0;
+            while (got < 2) {
+                const std::size_t n = raw(head.data() + got, head.size() - got);
+                if (n == 0)
+                    break;
+                got += n;
+            }
+            head.resize(got);
+            const bool little = head.starts_with("\xFF\xFE");
+            if (little || head.starts_with("\xFE\xFF")) {
+                utf16 = std::make_shared<Utf16Decoder>(!little);
+                utf16->decode(std::string_view(head).substr(2), decoded);
+                declareUtf8(decoded);
+            } else {
+                decoded = std::move(head);
+            }
+        }
+        while (decodedAt == decoded.size() && utf16 && !ended) {
+            decoded.clear();
+            decodedAt = 0;
+            char chunk[65536];
+            const std::size_t n = raw(chunk, sizeof chunk);
+            if (n == 0) {
+                ended = true;
+                utf16->finish();
+            } else {
+                utf16->decode(std::string_view(chunk, n), decoded);
+            }
+        }
+        if (decodedAt < decoded.size()) {
+            const std::size_t n = std::min(capacity, decoded.size() - decodedAt);
+            std::memcpy(buffer, decoded.data() + decodedAt, n);
+            decodedAt += n;
+            if (decodedAt == decoded.size()) {
+                decoded.clear();
+                decodedAt = 0;
+            }
+            return n;
+        }
+        return utf16 ? 0 : raw(buffer, capacity);
+    }
+
+    // The part's bytes as stored, inflated, counted against the limits.
+    std::size_t raw(char *buffer, std::size_t capacity)
     {
         if (!file) {
             zip_file_t *f = zip_fopen_index(package->m_zip, index, 0);
@@ -79,7 +202,11 @@ ZipPackage::ZipPackage(const std::filesystem::path &file)
     if (sizeError)
         m_fileSize = 0;
     int error = 0;
-    m_zip = zip_open(file.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // Without libzip's consistency check: it refuses packages that the spreadsheet
+    // programs open (a data descriptor beside sizes in the local header, a Zip64 field
+    // only in the local header). What it guarded against is bounded as the parts are
+    // read: sizes are counted, never taken from the headers.
+    m_zip = zip_open(file.string().c_str(), ZIP_RDONLY, &error);
     if (!m_zip)
         damaged("zip 结构无效");
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);

@@ -125,6 +125,41 @@ def raw_zip(entries):
     return body + centrals + end
 
 
+def relaid_zip(data, change):
+    """The package again, each local header passed through change(fields, extra), which
+    returns the fields, the extra field, bytes to follow the data and flags for the
+    central record."""
+    out = b''
+    offsets = {}
+    flags = {}
+    pos = 0
+    while data[pos:pos + 4] == b'PK\x03\x04':
+        fields = list(struct.unpack_from('<IHHHHHIIIHH', data, pos))
+        name_len, extra_len, comp_size = fields[9], fields[10], fields[7]
+        name = data[pos + 30:pos + 30 + name_len]
+        extra = data[pos + 30 + name_len:pos + 30 + name_len + extra_len]
+        body = data[pos + 30 + name_len + extra_len:pos + 30 + name_len + extra_len + comp_size]
+        fields, extra, tail, flags[name] = change(fields, extra)
+        fields[10] = len(extra)
+        offsets[name] = len(out)
+        out += struct.pack('<IHHHHHIIIHH', *fields) + name + extra + body + tail
+        pos += 30 + name_len + extra_len + comp_size
+    central = b''
+    start = len(out)
+    while data[pos:pos + 4] == b'PK\x01\x02':
+        fields = list(struct.unpack_from('<IHHHHHHIIIHHHHHII', data, pos))
+        size = 46 + fields[10] + fields[11] + fields[12]
+        name = data[pos + 46:pos + 46 + fields[10]]
+        fields[3] |= flags[name]
+        fields[16] = offsets[name]
+        central += struct.pack('<IHHHHHHIIIHHHHHII', *fields) + data[pos + 46:pos + size]
+        pos += size
+    end = list(struct.unpack_from('<IHHHHIIH', data, pos))
+    end[5] = len(central)
+    end[6] = start
+    return out + central + struct.pack('<IHHHHIIH', *end)
+
+
 def deflate_raw(chunks):
     d = zlib.compressobj(9, zlib.DEFLATED, -15)
     data = b''.join(d.compress(c) for c in chunks) + d.flush()
@@ -154,6 +189,24 @@ def make_packages():
     write('fail_zip_crc_wrong.xlsx',
           raw_zip(raw + [('xl/worksheets/sheet1.xml', packed, 8, zlib.crc32(body) ^ 0x5A5A, len(packed),
                           len(body))]))
+    # What streaming writers and archivers leave, which the spreadsheet programs open:
+    # a data descriptor although the local header holds the compressed size (as macOS
+    # Archive Utility writes), and a Zip64 field in the local header only.
+    def descriptor_with_size(fields, extra):
+        crc, comp_size, size = fields[6], fields[7], fields[8]
+        fields[2] |= 8
+        fields[6] = 0
+        fields[8] = 0
+        return fields, extra, struct.pack('<IIII', 0x08074B50, crc, comp_size, size), 8
+
+    def local_zip64(fields, extra):
+        comp_size, size = fields[7], fields[8]
+        fields[1] = 45
+        fields[7] = fields[8] = 0xFFFFFFFF
+        return fields, extra + struct.pack('<HHQQ', 0x0001, 16, size, comp_size), b'', 0
+
+    write('opens_zip_data_descriptor.xlsx', relaid_zip(good, descriptor_with_size))
+    write('opens_zip_local_zip64_field.xlsx', relaid_zip(good, local_zip64))
     # 77 is no method at all; 99 would be WinZip's encryption, refused for its missing
     # extra field before the method is looked at.
     write('fail_zip_unknown_method.xlsx',
@@ -226,7 +279,12 @@ def make_packages():
          '<t>&e;</t></is></c></row></sheetData></worksheet>' % MAIN)
     xlsx('fail_xml_deep_nesting.xlsx', sheet=sheet('<row r="1"><c r="A1"><v>1</v></c></row>',
                                                     after='<a>' * 100000 + '</a>' * 100000))
-    xlsx('fail_xml_utf16.xlsx', sheet=sheet().replace('UTF-8', 'UTF-16').encode('utf-16'))
+    # UTF-16 with a byte-order mark, either byte order, in every part read.
+    xlsx('opens_xml_utf16.xlsx', **{key: ('\ufeff' + value.replace('UTF-8', 'UTF-16')).encode(
+        'utf-16-be' if key == 'sheet' else 'utf-16-le') for key, value in [
+        ('types', content_types()), ('rels', package_rels()), ('book', workbook()),
+        ('book_rels', workbook_rels()), ('sheet', sheet())]})
+    write('fail_xml_utf16_odd_length.xlsx', zip_bytes(parts(sheet=('\ufeff' + sheet()).encode('utf-16-le') + b'\0')))
     xlsx('fail_xml_invalid_utf8_text.xlsx',
          sheet=sheet('<row r="1"><c r="A1" t="inlineStr"><is><t>ok</t></is></c></row>').encode()
          .replace(b'<t>ok</t>', b'<t>\xff\xfe\xc0\x80</t>'))

@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Files, XlsFixture,
                          ::testing::Values("xlwt_cells.xls", "xlwt_1904.xls", "xlwt_long_strings.xls",
                                            "xlwt_builtin_cn_dates.xls", "cfb_4096_sectors.xls",
                                            "cfb_difat.xls", "cfb_mini_stream.xls",
-                                           "handmade_records.xls", "lo_formulas.xls"),
+                                           "handmade_records.xls", "lo_formulas.xls",
+                                           "foreign_formula_0406.xls", "foreign_short_last_sector.xls"),
                          [](const ::testing::TestParamInfo<const char *> &param) {
                              std::string name = param.param;
                              return name.substr(0, name.find('.'));

@@ -544,6 +544,27 @@ TEST(XlsWriteSave, ADateCellOfA1904WorkbookStoresTheNumberAsWritten)
     EXPECT_EQ(gbk::toUtf8(openWorkbook(book)->readCellText(1, 1)), "1904-1-6");
 }
 
+// Formulas over dates of a 1904 workbook are computed and stored in that workbook's own
+// days, as the spreadsheet programs store them; a date and a count of days alike.
+TEST(XlsWriteSave, FormulasOverDatesOfA1904WorkbookHoldTheirNewResults)
+{
+    TempFolder dir;
+    const std::filesystem::path book = dir / "roster.xls";
+    std::filesystem::copy_file(kFixtures / "xlwt_1904_formulas.xls", book);
+    auto session = openWorkbook(book);
+    session->writeCellInteger(2, 1, 44000); // A2, yyyy-mm-dd; B2 =A2+30, C2 =B2-A2, D2 =A2
+    session->closeWithSave();
+    std::vector<std::string> other;
+    const auto cells = cellLines(dumpWithXlrd(book, "cells"), other);
+    EXPECT_EQ(field(cells.at({0, 2, 1}), 1), "44000.0");
+    EXPECT_EQ(field(cells.at({0, 2, 2}), 1), "44030.0");
+    EXPECT_EQ(field(cells.at({0, 2, 3}), 1), "30.0");
+    EXPECT_EQ(field(cells.at({0, 2, 4}), 1), "44000.0");
+    const auto again = openWorkbook(book);
+    EXPECT_EQ(gbk::toUtf8(again->readCellText(2, 2)), "2024-7-19");
+    EXPECT_EQ(gbk::toUtf8(again->readCellText(2, 3)), "30");
+}
+
 // The container around the workbook stream as xlrd and a directory walk find it: the
 // storages (macros here) with their class ids and times, and every other stream, whole.
 TEST(XlsWriteContainer, EveryStorageAndStreamButTheWorkbookIsCarriedOver)

@@ -95,6 +95,23 @@ def make_xlwt_1904():
     wb.save(out('xlwt_1904.xls'))
 
 
+def make_xlwt_1904_formulas():
+    """Formulas over dates of the 1904 system, for writes into such a roster."""
+    wb = xlwt.Workbook(encoding='utf-8')
+    wb.dates_1904 = True
+    ws = wb.add_sheet('1904')
+    date = xlwt.easyxf(num_format_str='yyyy-mm-dd')
+    ws.write(0, 0, '起薪日期')
+    ws.write(0, 1, '转正日期')
+    ws.write(0, 2, '天数')
+    ws.write(0, 3, '年份')
+    ws.write(1, 0, 43000, date)
+    ws.write(1, 1, xlwt.Formula('A2+30'), date)
+    ws.write(1, 2, xlwt.Formula('B2-A2'))
+    ws.write(1, 3, xlwt.Formula('A2'))
+    wb.save(out('xlwt_1904_formulas.xls'))
+
+
 def make_xlwt_long_strings():
     wb = xlwt.Workbook(encoding='utf-8')
     ws = wb.add_sheet('长文本')
@@ -469,6 +486,47 @@ def patch_encrypted():
 # ---------------------------------------------------------------------------------
 # The cells as xlrd reads them
 
+# ---------------------------------------------------------------------------------
+# What other producers leave that the spreadsheet programs and xlrd still read
+
+def records(stream):
+    pos = 0
+    while pos + 4 <= len(stream):
+        rtype, length = struct.unpack_from('<HH', stream, pos)
+        yield pos, rtype, length
+        pos += 4 + length
+
+
+def make_foreign():
+    stream = bytearray(workbook_stream(out('lo_formulas.xls')))
+    # FORMULA records under the number of the old formats (0x0406), as some writers
+    # still put them into a BIFF8 sheet; the layout is BIFF8's.
+    for pos, rtype, _ in records(bytes(stream)):
+        if rtype == 0x0006:
+            struct.pack_into('<H', stream, pos, 0x0406)
+    with open(out('foreign_formula_0406.xls'), 'wb') as f:
+        f.write(write_cfb([('Workbook', bytes(stream))]))
+
+    # A file cut short after the last record of its workbook stream, whose size still
+    # counts the zero padding of its last sector: that sector is shorter than the others.
+    wb = xlwt.Workbook(encoding='utf-8')
+    ws = wb.add_sheet('短扇区')
+    ws.write(0, 0, '姓名')
+    ws.write(0, 1, '工资')
+    for r in range(1, 41):
+        ws.write(r, 0, '职员%d' % r)
+        ws.write(r, 1, 1000 + r * 37.5)
+    ws.write(41, 0, '备注 ' * 700)  # past the mini stream's 4096 bytes
+    wb.save(out('short.tmp.xls'))
+    stream = workbook_stream(out('short.tmp.xls'))
+    os.remove(out('short.tmp.xls'))
+    assert len(stream) > 4096 and len(stream) % 512, len(stream)
+    padding = 512 - len(stream) % 512
+    whole = write_cfb([('Workbook', stream + b'\0' * padding)])
+    with open(out('foreign_short_last_sector.xls'), 'wb') as f:
+        f.write(whole[:len(whole) - padding])
+
+
 def dump_cells(name):
     book = xlrd.open_workbook(out(name))
     sheet = book.sheet_by_index(0)
@@ -500,17 +558,19 @@ def dump_cells(name):
 def main():
     make_xlwt_cells()
     make_xlwt_1904()
+    make_xlwt_1904_formulas()
     make_xlwt_long_strings()
     make_xlwt_small()
     make_xlwt_builtin_cn_dates()
     make_container_variants()
     make_handmade()
     patch_encrypted()
+    make_foreign()
     if '--no-libreoffice' not in sys.argv:
         make_libreoffice()
     for name in ['xlwt_cells.xls', 'xlwt_1904.xls', 'xlwt_long_strings.xls', 'xlwt_builtin_cn_dates.xls',
                  'cfb_difat.xls', 'cfb_mini_stream.xls', 'handmade_records.xls',
-                 'lo_formulas.xls']:
+                 'lo_formulas.xls', 'foreign_formula_0406.xls', 'foreign_short_last_sector.xls']:
         dump_cells(name)
     # xlrd places the sectors of every file 512 bytes in, which is wrong for 4096-byte
     # sectors (the header takes a whole sector); this file holds the stream of xlwt_cells.

@@ -1,23 +1,18 @@
-// The only file that knows the engine is libixion; the rest of the program sees
-// FormulaEngine alone.
+// The bridge between the program's cells and the formula engine of formula/: what a
+// formula reads is followed here, from its text, so that a write computes only the
+// formulas it reaches, each after the formulas it reads.
 #include "spreadsheet/formula/formula_engine.h"
 
-#include "spreadsheet/formula/formula_percent.h"
+#include "spreadsheet/formula/cell_grid.h"
+#include "spreadsheet/formula/evaluator.h"
+#include "spreadsheet/formula/parser.h"
 #include "spreadsheet/formula/formula_references.h"
 #include "spreadsheet/formula/range_index.h"
 
-#include <ixion/address.hpp>
-#include <ixion/cell.hpp>
-#include <ixion/formula.hpp>
-#include <ixion/formula_function_opcode.hpp>
-#include <ixion/formula_name_resolver.hpp>
-#include <ixion/formula_opcode.hpp>
-#include <ixion/formula_result.hpp>
-#include <ixion/formula_tokens.hpp>
-#include <ixion/model_context.hpp>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -26,238 +21,7 @@ namespace quvela::spreadsheet {
 
 namespace {
 
-using ixion::fopcode_t;
-using ixion::formula_function_t;
-
-// The functions whose results were checked against the spreadsheet programs'. The
-// engine knows more names, but some it only names (ROUND, ABS, MOD, COUNT, SUMIF,
-// VLOOKUP ... throw "not implemented") and some it computes differently (MAX and MIN
-// over a range give an error and count an empty or text cell as 0, AVERAGE counts
-// them too; IF insists on three arguments; numbers turned into text are spelled with
-// six digits). What may be trusted still depends on what the cells hold: see Operand.
-bool isTrusted(formula_function_t function)
-{
-    switch (function) {
-    case formula_function_t::func_sum:
-    case formula_function_t::func_if:
-    case formula_function_t::func_int:
-    case formula_function_t::func_max:
-    case formula_function_t::func_min:
-    case formula_function_t::func_counta:
-    case formula_function_t::func_concatenate:
-    case formula_function_t::func_len:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isComparison(fopcode_t op)
-{
-    return op == fopcode_t::fop_equal || op == fopcode_t::fop_not_equal || op == fopcode_t::fop_less
-        || op == fopcode_t::fop_greater || op == fopcode_t::fop_less_equal
-        || op == fopcode_t::fop_greater_equal;
-}
-
-bool isOperand(fopcode_t op)
-{
-    return op == fopcode_t::fop_value || op == fopcode_t::fop_string || op == fopcode_t::fop_single_ref
-        || op == fopcode_t::fop_range_ref;
-}
-
-// sheets, columns: how many the engine holds.
-bool insideSheet(const ixion::abs_address_t &a, int sheets, int columns)
-{
-    return a.sheet >= 0 && a.sheet < sheets && a.row >= 0 && a.row < kMaxRows && a.column >= 0 && a.column < columns;
-}
-
-// What a referenced cell must hold for the engine's result to be the spreadsheet
-// programs' result.
-enum class Need : uint8_t {
-    NumberOrEmpty, // arithmetic, comparisons, conditions: an empty cell counts as 0
-    Number,        // a whole argument of MAX, MIN or INT: empty or text is not 0 there
-    TextOrEmpty,   // joined as text: the engine spells numbers differently
-};
-
-struct Operand
-{
-    ixion::abs_address_t cell;
-    Need need;
-};
-
-struct Verdict
-{
-    bool trusted = false;
-    bool booleanResult = false; // a comparison decides the result: TRUE or FALSE
-    std::vector<Operand> operands;
-};
-
-bool takesRanges(formula_function_t function)
-{
-    return function == formula_function_t::func_sum || function == formula_function_t::func_counta
-        || function == formula_function_t::func_max || function == formula_function_t::func_min;
-}
-
-bool joinsText(formula_function_t function)
-{
-    return function == formula_function_t::func_concatenate || function == formula_function_t::func_len;
-}
-
-// Tokens that may stand on either side of a whole operand of "&".
-bool boundsTextOperand(fopcode_t op)
-{
-    return op == fopcode_t::fop_unknown || op == fopcode_t::fop_open || op == fopcode_t::fop_close
-        || op == fopcode_t::fop_sep || op == fopcode_t::fop_concat || isComparison(op);
-}
-
-// Whether the engine's reading of the formula is one whose value can be trusted: a
-// well-formed expression over this sheet's cells, the trusted functions and the
-// operators. The engine's parser accepts some malformed texts (an operator at the end,
-// two operands side by side, "1E3" read as 1 and the cell E3) and computes something
-// for them; those are refused here.
-Verdict judge(const ixion::formula_tokens_t &tokens, const ixion::abs_address_t &position, int sheets,
-              int columns)
-{
-    struct Frame
-    {
-        bool function = false;
-        formula_function_t name = formula_function_t::func_unknown;
-        int argument = 0;
-        bool empty = true;
-    };
-    std::vector<Frame> frames;
-    Verdict verdict;
-    bool expectOperand = true;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const ixion::formula_token &token = *tokens[i];
-        const fopcode_t op = token.get_opcode();
-        const auto nextOp = [&]() {
-            return i + 1 < tokens.size() ? tokens[i + 1]->get_opcode() : fopcode_t::fop_unknown;
-        };
-        const fopcode_t previous = i > 0 ? tokens[i - 1]->get_opcode() : fopcode_t::fop_unknown;
-        if (!frames.empty())
-            frames.back().empty = false;
-        if (isOperand(op)) {
-            if (!expectOperand)
-                return {};
-            const bool wholeArgument = !frames.empty() && frames.back().function
-                && (previous == fopcode_t::fop_open || previous == fopcode_t::fop_sep)
-                && (nextOp() == fopcode_t::fop_sep || nextOp() == fopcode_t::fop_close);
-            const bool joined = previous == fopcode_t::fop_concat || nextOp() == fopcode_t::fop_concat
-                || (!frames.empty() && frames.back().function && joinsText(frames.back().name));
-            if (joined) {
-                // Only a cell or a text by itself is joined exactly; a number or an
-                // expression would be spelled by the engine.
-                const bool inFunction = !frames.empty() && frames.back().function && joinsText(frames.back().name);
-                if (op != fopcode_t::fop_string && op != fopcode_t::fop_single_ref)
-                    return {};
-                if (inFunction ? !wholeArgument
-                               : !(boundsTextOperand(previous) && boundsTextOperand(nextOp())))
-                    return {};
-            }
-            if (op == fopcode_t::fop_single_ref) {
-                const ixion::abs_address_t cell = token.get_single_ref().to_abs(position);
-                if (!insideSheet(cell, sheets, columns))
-                    return {};
-                const formula_function_t function = wholeArgument ? frames.back().name
-                                                                  : formula_function_t::func_unknown;
-                // SUM skips a text cell named by itself and COUNTA counts any, as the
-                // programs do; MAX, MIN and INT are only right on numbers.
-                if (joined)
-                    verdict.operands.push_back({cell, Need::TextOrEmpty});
-                else if (function == formula_function_t::func_max || function == formula_function_t::func_min
-                         || function == formula_function_t::func_int)
-                    verdict.operands.push_back({cell, Need::Number});
-                else if (function == formula_function_t::func_if && frames.back().argument > 0)
-                    ; // IF gives the branch's value as it is, whatever it holds
-                else if (function != formula_function_t::func_sum && function != formula_function_t::func_counta)
-                    verdict.operands.push_back({cell, Need::NumberOrEmpty});
-            }
-            if (op == fopcode_t::fop_range_ref) {
-                const ixion::range_t range = token.get_range_ref();
-                // A range only as a whole argument of a function, as in SUM(A1:B3).
-                if (frames.empty() || !frames.back().function || !takesRanges(frames.back().name)
-                    || (previous != fopcode_t::fop_open && previous != fopcode_t::fop_sep)
-                    || (nextOp() != fopcode_t::fop_sep && nextOp() != fopcode_t::fop_close))
-                    return {};
-                if (range.all_columns() || range.all_rows())
-                    return {};
-                const ixion::abs_range_t absolute = range.to_abs(position);
-                if (!insideSheet(absolute.first, sheets, columns) || !insideSheet(absolute.last, sheets, columns)
-                    || absolute.first.sheet != absolute.last.sheet)
-                    return {};
-            }
-            if (op == fopcode_t::fop_value && !std::isfinite(token.get_value()))
-                return {};
-            expectOperand = false;
-            continue;
-        }
-        switch (op) {
-        case fopcode_t::fop_function:
-            if (!expectOperand || nextOp() != fopcode_t::fop_open
-                || !isTrusted(static_cast<formula_function_t>(token.get_uint32())))
-                return {};
-            frames.push_back({true, static_cast<formula_function_t>(token.get_uint32()), 0, true});
-            ++i; // its "("
-            break;
-        case fopcode_t::fop_open:
-            if (!expectOperand)
-                return {};
-            frames.push_back({});
-            break;
-        case fopcode_t::fop_close: {
-            if (frames.empty())
-                return {};
-            const Frame frame = frames.back();
-            frames.pop_back();
-            if (expectOperand && !(frame.function && frame.empty))
-                return {};
-            const int arguments = frame.empty ? 0 : frame.argument + 1;
-            if (frame.function && (arguments == 0 || (frame.name == formula_function_t::func_if && arguments != 3)))
-                return {};
-            expectOperand = false;
-            break;
-        }
-        case fopcode_t::fop_sep:
-            if (expectOperand || frames.empty() || !frames.back().function)
-                return {};
-            ++frames.back().argument;
-            expectOperand = true;
-            break;
-        case fopcode_t::fop_plus:
-        case fopcode_t::fop_minus:
-            expectOperand = true; // binary, or a sign where an operand is expected
-            break;
-        case fopcode_t::fop_multiply:
-        case fopcode_t::fop_divide:
-        case fopcode_t::fop_exponent:
-        case fopcode_t::fop_concat:
-            if (expectOperand)
-                return {};
-            expectOperand = true;
-            break;
-        default:
-            if (!isComparison(op) || expectOperand)
-                return {};
-            // The engine compares an empty cell with "" as unequal, and gives 1 or 0
-            // where the spreadsheet programs give TRUE or FALSE; both are only safe where
-            // the result is the formula's own value or the condition of an IF.
-            if (previous == fopcode_t::fop_string || nextOp() == fopcode_t::fop_string)
-                return {};
-            if (frames.empty())
-                verdict.booleanResult = true;
-            else if (!(frames.back().function && frames.back().name == formula_function_t::func_if
-                       && frames.back().argument == 0))
-                return {};
-            expectOperand = true;
-            break;
-        }
-    }
-    if (expectOperand || !frames.empty())
-        return {};
-    verdict.trusted = true;
-    return verdict;
-}
+namespace fx = formula;
 
 bool withinLimits(std::string_view formula)
 {
@@ -281,25 +45,86 @@ bool withinLimits(std::string_view formula)
     return true;
 }
 
-ixion::abs_address_t address(int sheet, CellPosition cell)
-{
-    return ixion::abs_address_t(sheet, cell.row - 1, cell.column - 1);
-}
-
 bool before(const CellPosition &a, const CellPosition &b)
 {
     return a.row != b.row ? a.row < b.row : a.column < b.column;
 }
 
+fx::Value toValue(const CellValue &v)
+{
+    switch (v.type) {
+    case CellValue::Type::Empty:
+        return {};
+    case CellValue::Type::Number:
+        return fx::Value::of(v.number);
+    case CellValue::Type::Boolean:
+        return fx::Value::ofBool(v.number != 0);
+    case CellValue::Type::Text:
+        return fx::Value::ofText(v.text);
+    case CellValue::Type::Error:
+        // An error the programs do not write is not guessed at.
+        if (const auto code = fx::errorFromText(v.text))
+            return fx::Value::ofError(*code);
+        return fx::Value::unknown();
+    }
+    return fx::Value::unknown();
+}
+
+std::optional<CellValue> toCellValue(const fx::Value &v)
+{
+    CellValue out;
+    switch (v.kind) {
+    case fx::Value::Kind::Empty:
+        out.type = CellValue::Type::Number;
+        return out;
+    case fx::Value::Kind::Number:
+        if (!std::isfinite(v.number))
+            return std::nullopt;
+        out.type = CellValue::Type::Number;
+        out.number = v.number;
+        return out;
+    case fx::Value::Kind::Boolean:
+        out.type = CellValue::Type::Boolean;
+        out.number = v.number;
+        return out;
+    case fx::Value::Kind::Text:
+        out.type = CellValue::Type::Text;
+        out.text = v.text;
+        return out;
+    case fx::Value::Kind::Error:
+        out.type = CellValue::Type::Error;
+        out.text = std::string(fx::errorText(v.error));
+        return out;
+    case fx::Value::Kind::Unknown:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// This moment as a date serial of the 1900 system, in local time.
+double nowSerial()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const auto days = std::chrono::sys_days(std::chrono::year(local.tm_year + 1900) / (local.tm_mon + 1) / local.tm_mday)
+                          .time_since_epoch()
+                          .count();
+    const double serial = static_cast<double>(days) + 25569; // 1970-01-01 is day 25569
+    return serial + (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+}
+
+bool callsSubtotal(std::string_view text)
+{
+    for (std::size_t at = 0; (at = text.find_first_of("Ss", at)) != std::string_view::npos; ++at) {
+        if (text.size() - at >= 9 && FormulaReferences::sameName(text.substr(at, 9), "SUBTOTAL("))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
-// The engine's own dependency tracker costs some 30 microseconds for each formula that
-// reads a range (0.9 s for a roster of 10,000 rows with three such formulas a row), so
-// the dependencies are followed here: a formula is put into the engine only to be
-// computed, in an order that computes what it reads first. A formula whose stored
-// result stands is a plain value to the engine (the engine also reads a range over
-// formulas it has not computed itself as an error).
 struct FormulaEngine::Impl
 {
     struct Formula
@@ -307,16 +132,13 @@ struct FormulaEngine::Impl
         int sheet = 0;
         CellPosition cell;
         bool live = true; // false once the cell was given something else
-        bool trusted = false;
-        bool booleanResult = false;
         bool computed = false; // holds a result, stored or computed
-        bool parsed = false; // the engine has read the text (only when it computes it)
-        // It reads a sheet the engine does not hold, another workbook, or a name.
+        bool parsed = false;
+        // It reads a sheet the engine does not hold, another workbook, or a name not known.
         bool readsOutside = false;
-        std::vector<Operand> operands;
         std::vector<SheetRange> reads; // the cells of the engine's sheets it reads
         std::string text;
-        ixion::formula_tokens_store_ptr_t tokens;
+        std::optional<fx::Program> program;
     };
 
     // Past this many dependency steps in one calculation a hostile sheet is not followed:
@@ -324,11 +146,16 @@ struct FormulaEngine::Impl
     static constexpr std::size_t kMaxSteps = 50'000'000;
 
     std::vector<std::string> sheetNames;
-    // The engine keeps a store for every column of every sheet it holds; a whole
-    // sheet's 16,384 columns take longer to set up than a roster's recalculation.
     int columns;
-    ixion::model_context context;
-    std::unique_ptr<ixion::formula_name_resolver> resolver;
+    fx::CellGrid grid;
+    fx::EvaluationSettings settings;
+    struct Name
+    {
+        std::string name;
+        int sheet;
+        std::string text;
+    };
+    std::vector<Name> names;
     std::vector<Formula> formulas;
     std::unordered_map<uint64_t, uint32_t> byCell;
     // Built on first need after a change of formulas.
@@ -336,43 +163,52 @@ struct FormulaEngine::Impl
     std::unordered_map<uint64_t, std::vector<uint32_t>> readersOfCell;
     std::vector<RangeIndex> readersOfRange; // by sheet
 
-    Impl(const std::vector<std::string> &names, int columnCount)
+    Impl(const std::vector<std::string> &given, int columnCount)
         : columns(std::clamp(columnCount, 1, kMaxColumns))
-        , context({kMaxRows, static_cast<ixion::col_t>(columns)})
+        , grid(static_cast<int>(given.size()))
     {
-        for (const std::string &name : names) {
+        for (const std::string &name : given) {
             // A damaged file may name two sheets alike; the second one cannot be
             // named in a formula then, and gets a name no formula spells.
             std::string used = name.empty() ? "Sheet" + std::to_string(sheetNames.size() + 1) : name;
-            try {
-                context.append_sheet(used);
-            } catch (const std::exception &) {
+            if (sheetNamed(used))
                 used = "\x01" + std::to_string(sheetNames.size());
-                context.append_sheet(used);
-            }
             sheetNames.push_back(used);
         }
-        resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &context);
+        settings.now = nowSerial();
     }
 
     int sheetCount() const { return static_cast<int>(sheetNames.size()); }
     bool holdsSheet(int sheet) const { return sheet >= 0 && sheet < sheetCount(); }
-    // Cells outside the sheet (only a damaged file names them) are not handed to the
-    // engine, which ends the program on them.
+    // Cells outside the sheet (only a damaged file names them) are not taken.
     bool holdsCell(int sheet, CellPosition cell) const
     {
         return holdsSheet(sheet) && cell.row >= 1 && cell.row <= kMaxRows && cell.column >= 1
             && cell.column <= columns;
     }
 
-    // The sheet a reference's prefix names, spelled exactly as the engine knows it.
-    std::optional<int> sheetNamed(const std::string &name) const
+    // The sheet a reference's prefix names, compared as the spreadsheet programs compare.
+    std::optional<int> sheetNamed(std::string_view name) const
     {
         for (int i = 0; i < sheetCount(); ++i) {
-            if (sheetNames[static_cast<std::size_t>(i)] == name)
+            if (FormulaReferences::sameName(sheetNames[static_cast<std::size_t>(i)], name))
                 return i;
         }
         return std::nullopt;
+    }
+
+    const Name *nameNamed(std::string_view name, int sheet) const
+    {
+        const Name *global = nullptr;
+        for (const Name &n : names) {
+            if (!FormulaReferences::sameName(n.name, name))
+                continue;
+            if (n.sheet == sheet)
+                return &n;
+            if (n.sheet < 0)
+                global = &n;
+        }
+        return global;
     }
 
     static uint64_t key(int sheet, CellPosition cell)
@@ -387,47 +223,6 @@ struct FormulaEngine::Impl
         return it == byCell.end() ? nullptr : &formulas[it->second];
     }
 
-    // Does the cell hold what the formula reading it needs?
-    bool holds(const Operand &operand) const
-    {
-        ixion::celltype_t type = context.get_celltype(operand.cell);
-        bool text = type == ixion::celltype_t::string;
-        bool number = type == ixion::celltype_t::numeric || type == ixion::celltype_t::boolean;
-        if (type == ixion::celltype_t::formula) {
-            const ixion::formula_cell *fc = context.get_formula_cell(operand.cell);
-            if (!fc)
-                return false;
-            const auto r = fc->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
-            text = r.get_type() == ixion::formula_result::result_type::string;
-            number = r.get_type() == ixion::formula_result::result_type::value;
-        }
-        const bool empty = type == ixion::celltype_t::empty || type == ixion::celltype_t::unknown;
-        switch (operand.need) {
-        case Need::NumberOrEmpty:
-            return number || empty;
-        case Need::Number:
-            return number;
-        case Need::TextOrEmpty:
-            return text || empty;
-        }
-        return false;
-    }
-
-    std::optional<ixion::formula_tokens_t> parse(std::string_view formula, int sheet, CellPosition cell)
-    {
-        if (!withinLimits(formula))
-            return std::nullopt;
-        // Each spelled-out "%" brackets its operand: the limits hold for the new text too.
-        const std::optional<std::string> spelled = percentSpelledOut(formula);
-        if (!spelled || !withinLimits(*spelled))
-            return std::nullopt;
-        try {
-            return ixion::parse_formula_string(context, address(sheet, cell), *resolver, *spelled);
-        } catch (const std::exception &) {
-            return std::nullopt;
-        }
-    }
-
     void clear(int sheet, CellPosition cell)
     {
         const auto it = byCell.find(key(sheet, cell));
@@ -436,19 +231,10 @@ struct FormulaEngine::Impl
         Formula &f = formulas[it->second];
         f.live = false;
         f.reads.clear();
-        f.operands.clear();
-        f.tokens.reset();
+        f.program.reset();
         byCell.erase(it);
+        grid.markSubtotal(sheet, cell.row, cell.column, false);
         indexed = false;
-    }
-
-    // A formula the engine must not compute stands in as a function the engine does not
-    // know, so that every formula using its value becomes an error (not computable)
-    // while a branch of an IF that is not taken still does not matter. What it reads is
-    // followed here, from its text.
-    ixion::formula_tokens_t standIn(int sheet, CellPosition cell)
-    {
-        return ixion::parse_formula_string(context, address(sheet, cell), *resolver, "QUVELA.UNAVAILABLE()");
     }
 
     void buildIndex()
@@ -557,49 +343,44 @@ struct FormulaEngine::Impl
         return true;
     }
 
-    // The engine reads a formula only when it is to compute it: most formulas of a
-    // roster keep their stored results through a write.
+    // A formula is read only when it is to be computed: most formulas of a roster keep
+    // their stored results through a write.
     void prepare(Formula &f)
     {
         if (f.parsed)
             return;
         f.parsed = true;
-        const ixion::abs_address_t at = address(f.sheet, f.cell);
-        std::optional<ixion::formula_tokens_t> tokens;
-        if (!f.readsOutside)
-            tokens = parse(f.text, f.sheet, f.cell);
-        if (tokens) {
-            Verdict verdict = judge(*tokens, at, sheetCount(), columns);
-            f.trusted = verdict.trusted;
-            f.booleanResult = verdict.booleanResult;
-            f.operands = std::move(verdict.operands);
+        if (!f.readsOutside && withinLimits(f.text)) {
+            fx::ParseContext context;
+            context.sheet = f.sheet;
+            context.row = f.cell.row;
+            context.column = f.cell.column;
+            context.columns = columns;
+            context.sheetNamed = [this](std::string_view name) { return sheetNamed(name); };
+            const int sheet = f.sheet;
+            context.nameText = [this, sheet](std::string_view name) -> std::optional<std::string> {
+                if (const Name *n = nameNamed(name, sheet))
+                    return n->text;
+                return std::nullopt;
+            };
+            f.program = fx::Parser::parse(f.text, context);
         }
-        if (!f.trusted)
-            tokens = standIn(f.sheet, f.cell);
-        f.tokens = ixion::formula_tokens_store::create();
-        f.tokens->get() = std::move(*tokens);
         std::string().swap(f.text);
     }
 
     void computeOne(Formula &f, bool cyclic)
     {
         prepare(f);
-        const ixion::abs_address_t at = address(f.sheet, f.cell);
         f.computed = true;
-        ixion::formula_cell *fc = nullptr;
-        try {
-            fc = context.set_formula_cell(at, f.tokens);
-            if (!fc)
-                return;
-            if (cyclic) {
-                fc->set_result_cache(ixion::formula_result(ixion::formula_error_t::ref_result_not_available));
-                return;
+        fx::Value value = fx::Value::unknown();
+        if (f.program && !cyclic) {
+            try {
+                value = fx::Evaluator(*f.program, grid, f.sheet, f.cell.row, f.cell.column, settings).run();
+            } catch (const fx::Uncomputable &) {
+                value = fx::Value::unknown();
             }
-            fc->interpret(context, at);
-        } catch (const std::exception &) {
-            if (fc)
-                fc->set_result_cache(ixion::formula_result(ixion::formula_error_t::general_error));
         }
+        grid.set(f.sheet, f.cell.row, f.cell.column, std::move(value));
     }
 
     // Formulas read without a stored result are computed before anything uses them.
@@ -617,9 +398,11 @@ struct FormulaEngine::Impl
     void untrustAll(const std::vector<uint32_t> &members)
     {
         for (uint32_t i : members) {
-            formulas[i].parsed = true;
-            formulas[i].trusted = false;
-            formulas[i].computed = true;
+            Formula &f = formulas[i];
+            f.parsed = true;
+            f.program.reset();
+            f.computed = true;
+            grid.set(f.sheet, f.cell.row, f.cell.column, fx::Value::unknown());
         }
     }
 
@@ -678,61 +461,7 @@ struct FormulaEngine::Impl
 
     std::optional<CellValue> result(const Formula &formula) const
     {
-        if (!formula.trusted)
-            return std::nullopt;
-        try {
-            for (const Operand &operand : formula.operands) {
-                if (!holds(operand))
-                    return std::nullopt;
-            }
-            const ixion::formula_cell *fc = context.get_formula_cell(address(formula.sheet, formula.cell));
-            if (!fc)
-                return std::nullopt;
-            const ixion::formula_result r = fc->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
-            CellValue value;
-            switch (r.get_type()) {
-            case ixion::formula_result::result_type::value:
-                if (!std::isfinite(r.get_value()))
-                    return std::nullopt;
-                value.type = formula.booleanResult ? CellValue::Type::Boolean : CellValue::Type::Number;
-                value.number = formula.booleanResult ? (r.get_value() != 0 ? 1 : 0) : r.get_value();
-                return value;
-            case ixion::formula_result::result_type::string:
-                value.type = CellValue::Type::Text;
-                value.text = r.get_string();
-                return value;
-            default:
-                return std::nullopt; // errors: the engine's error is not always the program's
-            }
-        } catch (const std::exception &) {
-            return std::nullopt;
-        }
-    }
-
-    void putValue(int sheet, CellPosition cell, const CellValue &value)
-    {
-        const ixion::abs_address_t at = address(sheet, cell);
-        switch (value.type) {
-        case CellValue::Type::Empty:
-            context.empty_cell(at);
-            break;
-        case CellValue::Type::Number:
-            context.set_numeric_cell(at, value.number);
-            break;
-        case CellValue::Type::Boolean:
-            context.set_boolean_cell(at, value.number != 0);
-            break;
-        case CellValue::Type::Text:
-            context.set_string_cell(at, value.text);
-            break;
-        case CellValue::Type::Error: {
-            // An error poisons what reads it, as a formula the engine cannot compute.
-            ixion::formula_cell *fc = context.set_formula_cell(at, standIn(sheet, cell));
-            if (fc)
-                fc->set_result_cache(ixion::formula_result(ixion::formula_error_t::general_error));
-            break;
-        }
-        }
+        return toCellValue(grid.cell(formula.sheet, formula.cell.row, formula.cell.column));
     }
 
     void addFormula(Formula entry, const std::optional<CellValue> &stored)
@@ -740,9 +469,10 @@ struct FormulaEngine::Impl
         if (stored && stored->type != CellValue::Type::Empty) {
             // Until what it reads changes, the formula is the value it was saved with.
             entry.computed = true;
-            putValue(entry.sheet, entry.cell, *stored);
+            grid.set(entry.sheet, entry.cell.row, entry.cell.column, toValue(*stored));
         } else {
-            context.empty_cell(address(entry.sheet, entry.cell));
+            // Not known until computed: nothing may take it for an empty cell.
+            grid.set(entry.sheet, entry.cell.row, entry.cell.column, fx::Value::unknown());
         }
         byCell[key(entry.sheet, entry.cell)] = static_cast<uint32_t>(formulas.size());
         formulas.push_back(std::move(entry));
@@ -755,6 +485,28 @@ struct FormulaEngine::Impl
     {
         for (int s = 0; s < sheetCount(); ++s)
             f.reads.push_back({s, {{1, 1}, {kMaxRows, kMaxColumns}}});
+    }
+
+    // What the references of a text read, into f; false when one cannot be followed.
+    bool addReads(Formula &f, std::string_view text, int depth, bool &unknownName)
+    {
+        bool known = true;
+        for (const FormulaReference &ref : FormulaReferences::find(text, sheetNames[static_cast<std::size_t>(f.sheet)])) {
+            if (ref.name) {
+                const Name *n = depth < 8 ? nameNamed(std::string_view(text).substr(ref.offset, ref.length), f.sheet) : nullptr;
+                if (!n)
+                    unknownName = true;
+                if (!n || !addReads(f, n->text, depth + 1, unknownName))
+                    known = false;
+            } else if (!ref.otherSheet) {
+                f.reads.push_back({f.sheet, ref.range});
+            } else if (const auto other = ref.external ? std::nullopt : sheetNamed(ref.sheet)) {
+                f.reads.push_back({*other, ref.range});
+            } else {
+                known = false; // another workbook, or a sheet the engine lacks
+            }
+        }
+        return known;
     }
 };
 
@@ -795,8 +547,8 @@ int FormulaEngine::sheetCount() const
 std::optional<std::string> FormulaEngine::translate(std::string_view formula, CellPosition from,
                                                     CellPosition to)
 {
-    // The engine prints a formula in its own spelling (no blanks, its own number
-    // format, "1E3" misread); a fill keeps the text and moves the references only.
+    // A fill keeps the text as written, blanks and number spellings included, and
+    // moves the references only.
     if (!withinLimits(formula))
         return std::nullopt;
     return FormulaReferences::shifted(formula, to.row - from.row, to.column - from.column);
@@ -808,7 +560,7 @@ void FormulaEngine::setValue(int sheet, CellPosition cell, const CellValue &valu
         return;
     if (!d->byCell.empty())
         d->clear(sheet, cell);
-    d->putValue(sheet, cell, value);
+    d->grid.set(sheet, cell.row, cell.column, toValue(value));
 }
 
 void FormulaEngine::setFormula(int sheet, CellPosition cell, std::string_view formula,
@@ -821,21 +573,17 @@ void FormulaEngine::setFormula(int sheet, CellPosition cell, std::string_view fo
     entry.sheet = sheet;
     entry.cell = cell;
     entry.text = std::string(formula);
-    // What it reads, from the text alone; the engine reads the text when it computes it.
-    for (const FormulaReference &ref :
-         FormulaReferences::find(formula, d->sheetNames[static_cast<std::size_t>(sheet)])) {
-        if (ref.name) {
-            entry.readsOutside = true; // what a name covers is not in the text
-            d->readEverything(entry);
-        } else if (!ref.otherSheet) {
-            entry.reads.push_back({sheet, ref.range});
-        } else if (const auto other = ref.external ? std::nullopt : d->sheetNamed(ref.sheet)) {
-            entry.reads.push_back({*other, ref.range});
-        } else {
-            entry.readsOutside = true; // another workbook, or a sheet the engine lacks
-        }
+    // What it reads, from the text alone; the text is read when the formula is computed.
+    bool unknownName = false;
+    if (!d->addReads(entry, formula, 0, unknownName)) {
+        entry.readsOutside = true;
+        if (unknownName)
+            d->readEverything(entry); // what a name covers is not in the text
     }
+    const bool subtotal = callsSubtotal(formula);
     d->addFormula(std::move(entry), stored);
+    if (subtotal)
+        d->grid.markSubtotal(sheet, cell.row, cell.column, true);
 }
 
 void FormulaEngine::setUnknownFormula(int sheet, CellPosition cell, const std::optional<CellValue> &stored)
@@ -942,6 +690,20 @@ std::optional<CellValue> FormulaEngine::evaluate(int sheet, CellPosition cell)
         return std::nullopt;
     d->computeMissing();
     return d->result(*d->find(sheet, cell));
+}
+
+void FormulaEngine::setDates1904(bool on)
+{
+    d->settings.dates1904 = on;
+    // The clock's serial counts from the other epoch in the 1904 system.
+    d->settings.now = nowSerial() - (on ? 1462 : 0);
+}
+
+void FormulaEngine::defineName(std::string_view name, std::string_view text, int sheet)
+{
+    if (name.empty() || text.empty() || text.size() > kMaxFormulaBytes || d->names.size() >= 100'000)
+        return;
+    d->names.push_back({std::string(name), sheet, std::string(text)});
 }
 
 } // namespace quvela::spreadsheet

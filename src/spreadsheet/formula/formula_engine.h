@@ -103,6 +103,14 @@ public:
     std::optional<CellValue> evaluate(CellPosition cell);
     std::optional<CellValue> evaluate(int sheet, CellPosition cell);
 
+    // Date serials count from 1904-01-01 (DATE, YEAR, TEXT and dates written as text).
+    // Call before setting formulas.
+    void setDates1904(bool on);
+    // A defined name and what it stands for (formula text without "="), for the whole
+    // workbook (sheet -1) or local to one of the engine's sheets. Call before setting
+    // the formulas that use it; a name not defined here is not computed.
+    void defineName(std::string_view name, std::string_view text, int sheet = -1);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

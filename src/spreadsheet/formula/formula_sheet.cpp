@@ -66,6 +66,7 @@ FormulaEngine &FormulaSheet::engine() const
     if (m_engine)
         return *m_engine;
     auto engine = std::make_unique<FormulaEngine>(m_sheetName);
+    engine->setDates1904(m_cells.uses1904Dates());
     for (const SheetFormula &formula : m_formulas.all()) {
         std::optional<CellValue> stored;
         if (formula.hasResult)

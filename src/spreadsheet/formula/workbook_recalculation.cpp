@@ -232,6 +232,7 @@ std::vector<std::vector<FormulaResult>> recalculateWorkbook(RecalculationSheets 
         return out; // the written sheet itself cannot be read: nothing is known
 
     FormulaEngine engine(names, std::min(engineColumns, kMaxColumns));
+    engine.setDates1904(cells[0]->uses1904Dates());
     for (std::size_t s : workbookSheet) {
         if (!plans[s].formulas)
             continue;

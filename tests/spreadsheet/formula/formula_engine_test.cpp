@@ -61,14 +61,14 @@ TEST_P(FormulaValues, AsTheSpreadsheetProgramsCompute)
     const auto value = engine.evaluate({10, 6});
     ASSERT_TRUE(value.has_value()) << c.formula;
     EXPECT_EQ(value->type, c.type) << c.formula;
-    if (c.type == CellValue::Type::Text)
+    if (c.type == CellValue::Type::Text || c.type == CellValue::Type::Error)
         EXPECT_EQ(value->text, c.text) << c.formula;
     else
         EXPECT_DOUBLE_EQ(value->number, c.number) << c.formula;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Trusted, FormulaValues,
+    Computed, FormulaValues,
     testing::Values(ValueCase{"A1+A2", CellValue::Type::Number, 26, ""},
                     ValueCase{"$A$1+A$2*$B1", CellValue::Type::Number, 12.5 + 13.5 * -3.7, ""},
                     ValueCase{"SUM(A1:A3)", CellValue::Type::Number, 26, ""},
@@ -100,13 +100,45 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"4^50%+A1%%", CellValue::Type::Number, 2.00125, ""},
                     ValueCase{"-A1%*'Sheet1'!B2", CellValue::Type::Number, -157.5, ""},
                     ValueCase{"B2*-10%", CellValue::Type::Number, -126, ""},
-                    ValueCase{"IF(A1>12,\"10%\"&A3,\"\")", CellValue::Type::Text, 0, "10%abc"}));
+                    ValueCase{"IF(A1>12,\"10%\"&A3,\"\")", CellValue::Type::Text, 0, "10%abc"},
+                    // What the library the engine replaced could not compute, or computed wrongly.
+                    ValueCase{"ROUND(A1,0)", CellValue::Type::Number, 13, ""},
+                    ValueCase{"ABS(B1)", CellValue::Type::Number, 3.7, ""},
+                    ValueCase{"TRUNC(B1)", CellValue::Type::Number, -3, ""},
+                    ValueCase{"MOD(7,3)", CellValue::Type::Number, 1, ""},
+                    ValueCase{"AND(1,1)", CellValue::Type::Boolean, 1, ""},
+                    ValueCase{"COUNT(A1:A3)", CellValue::Type::Number, 2, ""},
+                    ValueCase{"SUMIF(A1:A2,\">1\")", CellValue::Type::Number, 26, ""},
+                    ValueCase{"VLOOKUP(1,A1:B2,2,0)", CellValue::Type::Error, 0, "#N/A"},
+                    ValueCase{"VLOOKUP(13,A1:B2,2)", CellValue::Type::Number, -3.7, ""},
+                    ValueCase{"MAX(A1:A3)", CellValue::Type::Number, 13.5, ""},
+                    ValueCase{"AVERAGE(A1:A3)", CellValue::Type::Number, 13, ""},
+                    ValueCase{"MAX(-1,C1)", CellValue::Type::Number, -1, ""},
+                    ValueCase{"MIN(5,A3)", CellValue::Type::Number, 5, ""},
+                    ValueCase{"IF(A1>100,1)", CellValue::Type::Boolean, 0, ""},
+                    ValueCase{"IF(C1=\"\",1,2)", CellValue::Type::Number, 1, ""},
+                    ValueCase{"1/0", CellValue::Type::Error, 0, "#DIV/0!"},
+                    ValueCase{"A3+1", CellValue::Type::Error, 0, "#VALUE!"},
+                    ValueCase{"INT(A3)", CellValue::Type::Error, 0, "#VALUE!"},
+                    ValueCase{"IFERROR(1/0,5)", CellValue::Type::Number, 5, ""},
+                    ValueCase{"\"1\"+1", CellValue::Type::Number, 2, ""},
+                    ValueCase{"TRUE", CellValue::Type::Boolean, 1, ""},
+                    ValueCase{"(A1>1)", CellValue::Type::Boolean, 1, ""},
+                    ValueCase{"1E3+A1", CellValue::Type::Number, 1012.5, ""},
+                    ValueCase{"SUM(A:A)", CellValue::Type::Number, 26, ""},
+                    ValueCase{"SUM(1:2)", CellValue::Type::Number, 1282.3, ""},
+                    ValueCase{"A1&\"元\"", CellValue::Type::Text, 0, "12.5元"},
+                    ValueCase{"1/3&\"\"", CellValue::Type::Text, 0, "0.333333333333333"},
+                    ValueCase{"LEN(1/3)", CellValue::Type::Number, 17, ""},
+                    ValueCase{"CONCATENATE(A1,B1)", CellValue::Type::Text, 0, "12.5-3.7"},
+                    ValueCase{"\"a\"&B1+1", CellValue::Type::Text, 0, "a-2.7"},
+                    ValueCase{"-A3&\"x\"", CellValue::Type::Error, 0, "#VALUE!"}));
 
-class UntrustedFormulas : public testing::TestWithParam<const char *>
+class UncomputableFormulas : public testing::TestWithParam<const char *>
 {
 };
 
-TEST_P(UntrustedFormulas, AreNotComputed)
+TEST_P(UncomputableFormulas, AreNotComputed)
 {
     FormulaEngine engine;
     fill(engine);
@@ -114,16 +146,12 @@ TEST_P(UntrustedFormulas, AreNotComputed)
     EXPECT_FALSE(engine.evaluate({10, 6}).has_value()) << GetParam();
 }
 
+// Malformed texts, functions outside the engine's set, other workbooks, sheets and
+// names it does not hold, and the formula's own cell.
 INSTANTIATE_TEST_SUITE_P(
-    Refused, UntrustedFormulas,
-    testing::Values("ROUND(A1,0)", "ABS(B1)", "TRUNC(B1)", "MOD(7,3)", "AND(1,1)", "OR(0,1)",
-                    "COUNT(A1:A3)", "SUMIF(A1:A2,\">1\")", "VLOOKUP(1,A1:B2,2,0)",
-                    "MAX(A1:A2)", "IF(A1>100,1)", "IF(C1=\"\",1,2)", "A1*%", "%A1", "FOO(A1)",
-                    "[1]Sheet1!A1", "Sheet2!A1", "1/0", "A3+1", "\"1\"+1", "TRUE", "A1:A2",
-                    "A1 A2", "SUM(A:A)", "SUM(1:2)", "1E3+A1", "A1+", ")))", "(A1>1)", "NOW()",
-                    "IFERROR(1/0,5)", "F10+1", "AVERAGE(A1:A3)", "MAX(-1,C1)", "MIN(5,A3)",
-                    "INT(A3)", "IF(A3,1,2)", "A1&\"\"", "1/3&\"\"", "LEN(A1)", "LEN(1/3)",
-                    "CONCATENATE(A1,B1)", "\"a\"&B1+1", "-A3&\"x\""));
+    Refused, UncomputableFormulas,
+    testing::Values("A1*%", "%A1", "FOO(A1)", "OFFSET(A1,1,0)", "[1]Sheet1!A1", "Sheet2!A1", "A1 A2", "A1+",
+                    ")))", "F10+1", "SUM(F1:F20)", "TEXT(A1,\"[DBNum2]0\")", "SUM(工资总额)", "1E", "1..2"));
 
 TEST(FormulaEngine, RecalculationReachesDependentsThroughOtherFormulas)
 {
@@ -133,7 +161,7 @@ TEST(FormulaEngine, RecalculationReachesDependentsThroughOtherFormulas)
     engine.setFormula({1, 3}, "A1+B1", number(120));      // C1
     engine.setFormula({1, 4}, "C1*2", number(240));       // D1
     engine.setFormula({1, 5}, "B1+1", number(21));        // E1: not on A1's path
-    engine.setFormula({1, 6}, "ROUND(D1,0)", number(240)); // F1: not computable here
+    engine.setFormula({1, 6}, "OFFSET(D1,0,0)", number(240)); // F1: not computable here
     engine.setValue({1, 1}, number(130));
     const auto results = engine.recalculate({{1, 1}});
     ASSERT_EQ(results.size(), 3u);
@@ -151,7 +179,7 @@ TEST(FormulaEngine, AFormulaUsingAnUncomputableOneIsUncomputable)
 {
     FormulaEngine engine;
     engine.setValue({1, 1}, number(-5));
-    engine.setFormula({1, 2}, "ABS(A1)", number(5));
+    engine.setFormula({1, 2}, "OFFSET(A1,0,0)*-1", number(5)); // not computable here
     engine.setFormula({1, 3}, "B1+1", number(6));
     engine.setFormula({1, 4}, "IF(A1>0,B1,7)", number(7)); // the branch taken does not need B1
     engine.setValue({1, 1}, number(-8));
@@ -268,7 +296,8 @@ TEST(FormulaEngine, ManyRowsOfRangeFormulasFollowTheWrittenCells)
 TEST(FormulaEngine, ANameOrTableIsTakenToReadTheWholeSheet)
 {
     // What 工资总额 or 表1[合计] covers is not in the formula: any change may reach it, and
-    // the engine does not compute names, so its stored result goes rather than stays stale.
+    // a name the engine was not given is not computed, so its stored result goes rather
+    // than stays stale.
     FormulaEngine engine;
     engine.setValue({40, 26}, number(1));
     engine.setFormula({1, 3}, "SUM(工资总额)", number(5));
@@ -295,7 +324,7 @@ TEST(FormulaEngine, SheetsReadEachOtherByTheirNames)
     engine.setFormula(0, {1, 2}, "汇总!A1+1", number(301));                      // 花名册!B1
     engine.setFormula(2, {1, 2}, "[1]花名册!A1*2", number(7));
     engine.setFormula(2, {1, 3}, "'花名册'!A1+缺!A1", number(8));
-    engine.setFormula(2, {1, 4}, "data!A1+'花名册'!A1", number(9)); // spelt otherwise: Excel reads it
+    engine.setFormula(2, {1, 4}, "data!A1+'花名册'!A1", number(9)); // spelt otherwise: the same sheet
     engine.setFormula(2, {1, 5}, "A1+1", number(4));    // its own sheet's A1, not the first's
     engine.setValue(0, {1, 1}, number(150));
     const auto results = engine.recalculateSheets({{0, {1, 1}}});
@@ -310,7 +339,8 @@ TEST(FormulaEngine, SheetsReadEachOtherByTheirNames)
     EXPECT_EQ(results[2].cell, (CellPosition{1, 3}));
     EXPECT_FALSE(results[2].value);
     EXPECT_EQ(results[3].cell, (CellPosition{1, 4}));
-    EXPECT_FALSE(results[3].value);
+    ASSERT_TRUE(results[3].value);
+    EXPECT_EQ(results[3].value->number, 150);
     // What a formula reads on each sheet, for the caller to hand over.
     engine.setFormula(1, {2, 1}, "'花名册'!C5+'其 他'!B2");
     const auto read = engine.sheetCellsRead({});

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +29,17 @@ struct TextCase
     const char *fixture;
     std::size_t minimumComputed; // formulas whose text must be made and computed
 };
+
+// A date LibreOffice shows as 2024-02-29, as the serial it stands for (1900 system).
+std::optional<double> shownDate(const std::string &text)
+{
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
+        return std::nullopt;
+    const auto day = std::chrono::sys_days(std::chrono::year(y) / m / d) - std::chrono::sys_days(std::chrono::year(1899) / 12 / 30);
+    return static_cast<double>(day.count());
+}
 
 class XlsFormulaText : public ::testing::TestWithParam<TextCase>
 {
@@ -74,6 +87,10 @@ TEST_P(XlsFormulaText, EveryTextComputesWhatLibreOfficeComputes)
         std::string text = r < shown->size() && c < (*shown)[r].size() ? (*shown)[r][c] : "";
         switch (value->type) {
         case CellValue::Type::Number: {
+            if (const auto serial = shownDate(text)) {
+                EXPECT_EQ(value->number, *serial) << where << ": " << text;
+                break;
+            }
             text.erase(std::remove(text.begin(), text.end(), ','), text.end());
             char *end = nullptr;
             const double theirs = std::strtod(text.c_str(), &end);

@@ -207,13 +207,6 @@ TEST_F(FormulaWriteBack, StoredResultsAreLibreOfficesResults)
                     && static_cast<std::size_t>(column - 1) < (*computed)[row - 1].size()
                 ? (*computed)[row - 1][column - 1]
                 : std::string();
-            if (column == 7 && row <= kLastRow && (row <= 6 || isWritten(row, 4))) {
-                // ROUND is not computed here: a result that depends on a written cell is
-                // removed rather than left stale.
-                EXPECT_EQ(cell, stored.cells.end()) << reference << " keeps a stale result";
-                EXPECT_EQ(cellXml(after, reference).find("<v>"), std::string::npos) << cellXml(after, reference);
-                continue;
-            }
             if (cell == stored.cells.end()) {
                 EXPECT_EQ(libreOffice, "") << reference;
                 continue;
@@ -345,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"<c r=\"C1\"><f t=\"shared\" ref=\"C1:E1\" si=\"3\">$A1*2</f></c>"
                  "<c r=\"D1\"><f t=\"shared\" si=\"3\"/></c><c r=\"E1\"><f t=\"shared\" si=\"3\"/></c>",
                  5, "1800"},
-        ReadCase{"<c r=\"C1\"><f>ROUND(A1/7,0)</f></c><c r=\"E1\"><v>1</v></c>", 3, nullptr},
+        ReadCase{"<c r=\"C1\"><f>ROUND(A1/7,0)</f></c><c r=\"E1\"><v>1</v></c>", 3, "129"},
+        ReadCase{"<c r=\"C1\"><f>OFFSET(A1,0,0)</f></c><c r=\"E1\"><v>1</v></c>", 3, nullptr},
         ReadCase{"<c r=\"C1\"><f>[1]工资!A1</f></c><c r=\"E1\"><f>C1+1</f></c>", 5, nullptr},
         ReadCase{"<c r=\"C1\"><f>E1+1</f></c><c r=\"E1\"><f>C1+1</f></c>", 5, nullptr}));
 
@@ -402,8 +396,7 @@ TEST(FormulaWithoutResult, AWriteStoresTheResultsOfWhatItChanged)
     const std::string sheet = sheetXml(file);
     EXPECT_EQ(cellXml(sheet, "D3"), "<c r=\"D3\"><f>C3*0.1</f><v>30</v></c>");
     EXPECT_EQ(cellXml(sheet, "E3"), "<c r=\"E3\"><f>B3+C3+D3</f><v>1010</v></c>");
-    // No result before, none after: the cell stays as it was.
-    EXPECT_EQ(cellXml(sheet, "G3"), "<c r=\"G3\"><f>ROUND(E3/3,0)</f><v></v></c>");
+    EXPECT_EQ(cellXml(sheet, "G3"), "<c r=\"G3\"><f>ROUND(E3/3,0)</f><v>337</v></c>");
     // Row 2 reads nothing written: as openpyxl left it.
     EXPECT_EQ(cellXml(sheet, "E2"), "<c r=\"E2\"><f>B2+C2+D2</f><v></v></c>");
     const auto session = openWorkbook(file);

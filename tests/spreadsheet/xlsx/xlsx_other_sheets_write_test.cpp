@@ -33,7 +33,7 @@ double grade(int row) { return 200 + 10 * row; }
 
 // 花名册: A name, B 岗位工资, C 薪级工资 (written), D = B+C, E = D*factor, F the yearly
 // total read back from 汇总, G the kind from 参数 joined to the name.
-// 汇总: A1 the sum of D, B1 = A1*12, C1 a rounding the engine lacks, D1 reads nothing
+// 汇总: A1 the sum of D, B1 = A1*12, C1 a rounding, D1 reads nothing
 // written, E1 a sum through a defined name of the roster's D, F1 reads 其他, which
 // reads 汇总.
 // 参数: A1 the factor, B1 a text. 其他: A1 = 汇总!B1/12.
@@ -117,11 +117,6 @@ TEST_F(OtherSheetsWriteBack, EveryStoredResultIsLibreOfficesResult)
             for (int column = 1; column <= sheet.lastColumn; ++column) {
                 const std::string where = std::to_string(sheet.index) + ":" + cellReference(row, column);
                 const auto cell = stored.cells.find({sheet.index, row, column});
-                // What cannot be computed here, and depends on the write, has no result.
-                if (sheet.index == 1 && column == 3) {
-                    EXPECT_EQ(cell, stored.cells.end()) << where << " keeps a stale result";
-                    continue;
-                }
                 if (cell == stored.cells.end())
                     continue;
                 const std::string libreOffice = static_cast<std::size_t>(row) <= computed->size()

@@ -51,7 +51,7 @@ TEST(WorkbookModel, AFormulaThatCannotBeComputedShowsAMark)
     TempFolder folder;
     const auto file = folder / "roster.xlsx";
     writePackage(file, "<row r=\"1\"><c r=\"A1\"><v>900</v></c><c r=\"B1\"><f>A1*0.1</f></c>"
-                       "<c r=\"C1\"><f>ROUND(A1/7,0)</f></c></row>");
+                       "<c r=\"C1\"><f>OFFSET(A1,0,0)</f></c></row>");
     auto session = std::make_shared<spreadsheet::SpreadsheetSession>();
     session->open(file);
     roster::WorkbookModel model;

@@ -3,7 +3,7 @@
 // "n:26" (number), "t:abc" (text), "b:1" (logical), "e:#N/A" (error), "?" (not
 // computable here) and "x" (the text is refused).
 
-#include "formula_fixture.h"
+#include "formula/formula_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // value the engine computes must be the value LibreOffice stored. Once for each date
 // system.
 
-#include "spreadsheet/formula_engine.h"
-#include "spreadsheet/xlsx_workbook.h"
+#include "spreadsheet/formula/formula_engine.h"
+#include "spreadsheet/xlsx/xlsx_workbook.h"
 #include "support/temp_folder.h"
 #include "zip_parts.h"
 

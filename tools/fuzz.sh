@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Fuzzes the workbook readers with clang's libFuzzer under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Fuzzes the workbook readers and the formula engine with clang's libFuzzer under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 #   tools/fuzz.sh [SECONDS] [TARGET...]     (default: 60 seconds, every target)
 # Each target runs for SECONDS from a seed corpus of the workbooks in tests/spreadsheet
-# and examples/; what it finds is kept in build-fuzz/corpus/TARGET between runs, and a
-# crashing input is written to build-fuzz/crashes/.
+# and examples/ (the formula engine: the texts of fuzz/formula/seeds.txt); what it finds
+# is kept in build-fuzz/corpus/TARGET between runs, and a crashing input is written to
+# build-fuzz/crashes/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -59,6 +60,14 @@ for path in sys.argv[2:]:
         print('no parts seed from', path, e, file=sys.stderr)
 PY
 
+# Formula texts, one a line, each a seed of its own.
+mkdir -p "$seeds/formulas"
+i=0
+while IFS= read -r line; do
+  printf '%s' "$line" >"$seeds/formulas/$i"
+  i=$((i + 1))
+done <fuzz/formula/seeds.txt
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$build/crashes"
@@ -68,6 +77,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   extra=("$seeds/files")
   [ "$target" = fuzz_xlsx ] && extra+=("$seeds/parts")
+  [ "$target" = fuzz_formula ] && extra=("$seeds/formulas")
   echo "== $target for ${seconds}s"
   if ! "$build/bin/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \

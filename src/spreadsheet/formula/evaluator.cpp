@@ -234,11 +234,17 @@ Value Evaluator::scalarOf(const Operand &o)
             throw Uncomputable{};
         return o.value;
     case Operand::Tag::Array:
+        // A function that takes one value met an array: element by element is not
+        // done here, and its first element would be a wrong answer.
+        if (m_arrays && o.items.size() > 1)
+            throw Uncomputable{};
         return o.items.empty() ? Value::ofError(ErrorCode::Value) : o.items.front();
     case Operand::Tag::Area: {
         const Area &a = o.area;
         if (a.single())
             return read(a.sheet, a.row1, a.column1);
+        if (m_arrays)
+            throw Uncomputable{};
         // A range where one value is wanted: the cell in the formula's own row or
         // column, as the programs intersect it.
         if (a.column1 == a.column2 && m_row >= a.row1 && m_row <= a.row2)
@@ -268,7 +274,7 @@ Value Evaluator::scalar(uint32_t node)
         break;
     }
     case Node::Kind::Binary:
-        if (n.op != Op::Join)
+        if (n.op != Op::Join && !m_arrays && !m_program.hasArrayConstant)
             return applyBinary(n.op, scalar(n.a), scalar(n.b), m_settings.dates1904);
         break;
     default:
@@ -279,6 +285,16 @@ Value Evaluator::scalar(uint32_t node)
 
 Operand Evaluator::eval(uint32_t node, bool arrays)
 {
+    if (arrays && !m_arrays) {
+        m_arrays = true;
+        struct Restore
+        {
+            bool &flag;
+            ~Restore() { flag = false; }
+        } restore{m_arrays};
+        return eval(node, true);
+    }
+    arrays = arrays || m_arrays;
     const Node &n = m_program.nodes[node];
     switch (n.kind) {
     case Node::Kind::Number:
@@ -320,9 +336,11 @@ Operand Evaluator::eval(uint32_t node, bool arrays)
 
 Operand Evaluator::unary(const Node &n, bool arrays)
 {
-    if (!arrays)
+    if (!arrays && !m_program.hasArrayConstant)
         return Operand::of(applyUnary(n.op, scalar(n.a), m_settings.dates1904));
-    Operand in = eval(n.a, true);
+    Operand in = eval(n.a, arrays);
+    if (!arrays && in.tag != Operand::Tag::Array)
+        return Operand::of(applyUnary(n.op, scalarOf(in), m_settings.dates1904));
     if (in.tag == Operand::Tag::Value)
         return Operand::of(applyUnary(n.op, in.value, m_settings.dates1904));
     Operand out;
@@ -343,10 +361,20 @@ Operand Evaluator::unary(const Node &n, bool arrays)
 
 Operand Evaluator::binary(const Node &n, bool arrays)
 {
-    if (!arrays)
+    if (!arrays && !m_program.hasArrayConstant)
         return Operand::of(applyBinary(n.op, scalar(n.a), scalar(n.b), m_settings.dates1904));
-    Operand lhs = eval(n.a, true);
-    Operand rhs = eval(n.b, true);
+    Operand lhs = eval(n.a, arrays);
+    Operand rhs = eval(n.b, arrays);
+    if (!arrays) {
+        // Outside array formulas only an array constant spreads; a range next to it is
+        // one value, as anywhere else.
+        if (lhs.tag != Operand::Tag::Array && rhs.tag != Operand::Tag::Array)
+            return Operand::of(applyBinary(n.op, scalarOf(lhs), scalarOf(rhs), m_settings.dates1904));
+        if (lhs.tag == Operand::Tag::Area)
+            lhs = Operand::of(scalarOf(lhs));
+        if (rhs.tag == Operand::Tag::Area)
+            rhs = Operand::of(scalarOf(rhs));
+    }
     if (lhs.tag == Operand::Tag::Value && rhs.tag == Operand::Tag::Value)
         return Operand::of(applyBinary(n.op, lhs.value, rhs.value, m_settings.dates1904));
     if (lhs.tag == Operand::Tag::Area)

@@ -88,6 +88,9 @@ public:
     }
     // Areas with whole columns or rows cut to the cells the sheet holds.
     Area clipped(const Area &area) const;
+    // Inside SUMPRODUCT or an array formula: ranges and arrays are taken element by
+    // element there, never cut down to one cell of the formula's row.
+    bool inArrays() const { return m_arrays; }
 
 private:
     Operand call(const Node &node, bool arrays);
@@ -100,6 +103,7 @@ private:
     int m_row;
     int m_column;
     EvaluationSettings m_settings;
+    bool m_arrays = false;
 };
 
 // The operators on single values, as the spreadsheet programs apply them.

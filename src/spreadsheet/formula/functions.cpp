@@ -64,6 +64,7 @@ constexpr std::array kFunctions = {
     Entry{"VLOOKUP", {Function::VLookup, 3, 4}},
     Entry{"HLOOKUP", {Function::HLookup, 3, 4}},
     Entry{"INDEX", {Function::Index, 2, 3}},
+    Entry{"LOOKUP", {Function::Lookup, 2, 3}},
     Entry{"MATCH", {Function::Match, 2, 3}},
     Entry{"CHOOSE", {Function::Choose, 2, kMany}},
     Entry{"TEXT", {Function::Text, 2, 2}},
@@ -165,6 +166,7 @@ Operand callFunction(Evaluator &ev, const Node &call, bool arrays)
     case Function::VLookup:
     case Function::HLookup:
     case Function::Index:
+    case Function::Lookup:
     case Function::Match:
     case Function::Choose:
         return lookupFunction(ev, call, arrays);

@@ -14,7 +14,7 @@ enum class Function : uint16_t {
     HLookup, Index, Match, Choose, Text, Value, Len, Left, Right, Mid, Trim, Concatenate,
     Substitute, Find, Rept, Date, Year, Month, Day, DateDif, EDate, Today, Now, N, True,
     False, Product, AverageIfs, MaxIfs, MinIfs, Upper, Lower, IsNa, IsErr, Sign, Power,
-    Sqrt, Search, Exact, Concat,
+    Sqrt, Search, Exact, Concat, Lookup,
     ArrayFormula, // the value of an array formula's first cell
 };
 

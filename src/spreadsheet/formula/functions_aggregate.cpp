@@ -49,7 +49,7 @@ std::optional<Value> collect(Evaluator &ev, const Node &call, int first, Kind ki
                 ++into.counta;
             continue;
         }
-        Operand o = ev.eval(ev.arg(call, i));
+        Operand o = ev.eval(ev.arg(call, i), ev.inArrays());
         if (o.tag == Operand::Tag::Area) {
             std::optional<Value> error;
             forEachCell(ev, o.area, [&](int row, int column, const Value &v) {

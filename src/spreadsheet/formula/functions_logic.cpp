@@ -39,6 +39,29 @@ Value asCondition(const Value &v)
     return errorValue(ErrorCode::Value);
 }
 
+// The IS functions on one value; cell: the value is a cell's (only a cell is blank).
+Value isFunction(Function fn, const Value &v, bool cell)
+{
+    if (v.kind == Value::Kind::Unknown)
+        throw Uncomputable{};
+    switch (fn) {
+    case Function::IsBlank:
+        return Value::ofBool(cell && v.isEmpty());
+    case Function::IsNumber:
+        return Value::ofBool(v.isNumber());
+    case Function::IsText:
+        return Value::ofBool(v.isText());
+    case Function::IsError:
+        return Value::ofBool(v.isError());
+    case Function::IsErr:
+        return Value::ofBool(v.isError() && v.error != ErrorCode::NA);
+    case Function::IsNa:
+        return Value::ofBool(v.isError() && v.error == ErrorCode::NA);
+    default:
+        throw Uncomputable{};
+    }
+}
+
 Operand ifFunction(Evaluator &ev, const Node &call, bool arrays)
 {
     if (arrays) {
@@ -161,6 +184,8 @@ Operand logicFunction(Evaluator &ev, const Node &call, bool arrays)
         return result(std::move(v));
     }
     case Function::IsBlank: {
+        if (arrays)
+            break;
         // Only a cell is blank; "" from a formula is text.
         if (ev.missing(call, 0))
             return result(Value::ofBool(false));
@@ -170,21 +195,26 @@ Operand logicFunction(Evaluator &ev, const Node &call, bool arrays)
     default:
         break;
     }
-    const Value v = ev.missing(call, 0) ? Value() : ev.scalar(ev.arg(call, 0));
-    switch (call.fn) {
-    case Function::IsNumber:
-        return result(Value::ofBool(v.isNumber()));
-    case Function::IsText:
-        return result(Value::ofBool(v.isText()));
-    case Function::IsError:
-        return result(Value::ofBool(v.isError()));
-    case Function::IsErr:
-        return result(Value::ofBool(v.isError() && v.error != ErrorCode::NA));
-    case Function::IsNa:
-        return result(Value::ofBool(v.isError() && v.error == ErrorCode::NA));
-    default:
-        throw Uncomputable{};
+    if (arrays && !ev.missing(call, 0)) {
+        // ISNUMBER(A1:A9) inside SUMPRODUCT or an array formula: one answer a cell.
+        Operand o = ev.eval(ev.arg(call, 0), true);
+        if (o.tag != Operand::Tag::Value) {
+            if (o.tag == Operand::Tag::Area)
+                o.area = ev.clipped(o.area);
+            Operand out;
+            out.tag = Operand::Tag::Array;
+            out.rows = ev.rowsOf(o);
+            out.columns = ev.columnsOf(o);
+            for (int r = 0; r < out.rows; ++r) {
+                for (int c = 0; c < out.columns; ++c)
+                    out.items.push_back(isFunction(call.fn, ev.element(o, r, c), o.tag == Operand::Tag::Area));
+            }
+            return out;
+        }
+        return result(isFunction(call.fn, o.value, false));
     }
+    const Value v = ev.missing(call, 0) ? Value() : ev.scalar(ev.arg(call, 0));
+    return result(isFunction(call.fn, v, false));
 }
 
 } // namespace quvela::spreadsheet::formula

@@ -1,4 +1,4 @@
-// VLOOKUP, HLOOKUP, INDEX, MATCH, CHOOSE.
+// VLOOKUP, HLOOKUP, LOOKUP, INDEX, MATCH, CHOOSE.
 #include "spreadsheet/formula/criteria.h"
 #include "spreadsheet/formula/function_support.h"
 
@@ -147,6 +147,31 @@ Value lookup(Evaluator &ev, const Node &call, bool vertical)
     return vertical ? ev.element(table, found, other) : ev.element(table, other, found);
 }
 
+// LOOKUP's vector form, as tax tables use it: LOOKUP(A1,{0,3000,12000},{0.03,0.1,0.2});
+// without a result vector, the last row or column of the table answers.
+Value lookupVector(Evaluator &ev, const Node &call)
+{
+    const Value wanted = ev.scalar(ev.arg(call, 0));
+    if (wanted.isError())
+        return wanted;
+    const Operand table = clippedTable(ev, ev.eval(ev.arg(call, 1)));
+    const int rows = ev.rowsOf(table), columns = ev.columnsOf(table);
+    const bool vertical = !(columns > rows);
+    const Line line{table, vertical, 0, vertical ? rows : columns};
+    const int found = findSorted(ev, line, wanted, false);
+    if (found < 0)
+        return errorValue(ErrorCode::NA);
+    if (call.count < 3)
+        return vertical ? ev.element(table, found, columns - 1) : ev.element(table, rows - 1, found);
+    const Operand answers = clippedTable(ev, ev.eval(ev.arg(call, 2)));
+    const int answerRows = ev.rowsOf(answers), answerColumns = ev.columnsOf(answers);
+    if (answerRows != 1 && answerColumns != 1)
+        return errorValue(ErrorCode::NA);
+    if (answerRows == 1)
+        return found < answerColumns ? ev.element(answers, 0, found) : errorValue(ErrorCode::NA);
+    return found < answerRows ? ev.element(answers, found, 0) : errorValue(ErrorCode::NA);
+}
+
 Value match(Evaluator &ev, const Node &call)
 {
     const Value wanted = ev.scalar(ev.arg(call, 0));
@@ -233,6 +258,8 @@ Operand lookupFunction(Evaluator &ev, const Node &call, bool arrays)
         return result(lookup(ev, call, false));
     case Function::Match:
         return result(match(ev, call));
+    case Function::Lookup:
+        return result(lookupVector(ev, call));
     case Function::Index:
         return index(ev, call);
     case Function::Choose: {

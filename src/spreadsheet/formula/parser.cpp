@@ -463,6 +463,7 @@ private:
             }
             return fail();
         }
+        m_program.hasArrayConstant = true;
         Node n;
         n.kind = Node::Kind::Array;
         n.a = static_cast<uint32_t>(m_program.args.size());

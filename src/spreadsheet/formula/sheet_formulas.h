@@ -46,9 +46,9 @@ public:
     // its group's first cell; nullopt when it cannot be known (no first cell, a
     // reference that would leave the sheet).
     std::optional<std::string> textAt(const SheetFormula &formula) const;
-    // The same for a formula engine: an array formula's value fills a range, which an
-    // engine computing single values must not take for its value, so it comes wrapped
-    // in a function no engine has.
+    // The same for the formula engine: an array formula is computed element by element,
+    // which its text alone does not say, so it comes wrapped in QUVELA.ARRAY(...), whose
+    // value is that of the formula's first cell.
     std::optional<std::string> engineText(const SheetFormula &formula) const;
 
 private:

@@ -63,6 +63,9 @@ struct Program
     std::vector<std::string> texts;
     uint32_t root = 0;
     bool callsSubtotal = false; // the cell is left out of the totals of other SUBTOTALs
+    // Holds an array constant ({0.03,0.1}): operators on it work element by element
+    // even outside array formulas, as in MAX((A1-5000)*{0.03,0.1}-{0,210},0).
+    bool hasArrayConstant = false;
 };
 
 } // namespace quvela::spreadsheet::formula

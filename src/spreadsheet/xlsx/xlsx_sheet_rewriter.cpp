@@ -368,6 +368,11 @@ private:
                     value = '<' + m_prefix + "v>";
                     appendEscaped(value, edit.result->text);
                     break;
+                case CellValue::Type::Error:
+                    attributes += " t=\"e\"";
+                    value = '<' + m_prefix + "v>";
+                    appendEscaped(value, edit.result->text);
+                    break;
                 default:
                     break;
                 }

@@ -97,6 +97,12 @@ const char *const kFormulas[] = {
     "EDATE(DATE(2024,1,31),1)", "EDATE(DATE(2024,3,31),-1)", "EDATE(D1,6)",
 };
 
+// Array formulas ({=...}): the engine gets them as the workbook readers hand them over.
+const char *const kArrayFormulas[] = {
+    "SUM(A1:A4*A1:A4)", "SUM(IF(A1:A4>0,A1:A4))", "SUM((B1:B5=\"张三\")*A1:A5)", "MAX(IF(B1:B5=\"李四\",A1:A5))",
+    "SUM(IF(ISNUMBER(A1:A5),1,0))",
+};
+
 constexpr int kFirstFormulaRow = 10;
 constexpr int kFormulaColumn = 8; // H
 
@@ -157,6 +163,11 @@ void writeBook(const std::filesystem::path &file, bool dates1904)
     int row = kFirstFormulaRow;
     for (const char *f : kFormulas)
         worksheet_write_formula(sheets[0], static_cast<lxw_row_t>(row++ - 1), kFormulaColumn - 1, (std::string("=") + f).c_str(), nullptr);
+    for (const char *f : kArrayFormulas) {
+        const auto at = static_cast<lxw_row_t>(row++ - 1);
+        worksheet_write_array_formula(sheets[0], at, kFormulaColumn - 1, at, kFormulaColumn - 1,
+                                      (std::string("{=") + f + "}").c_str(), nullptr);
+    }
     workbook_define_name(book, "应发", "=名册!$A$1:$A$4");
     workbook_define_name(book, "税率", "=0.03");
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
@@ -247,12 +258,15 @@ TEST_P(FormulasAgainstLibreOffice, EveryValueIsLibreOfficesValue)
     engine.defineName("税率", "0.03");
     for (const DataCell &c : data(dates1904))
         engine.setValue(c.sheet, {c.row, c.column}, c.value);
+    std::vector<std::string> formulas(std::begin(kFormulas), std::end(kFormulas));
+    for (const char *f : kArrayFormulas)
+        formulas.push_back(std::string("QUVELA.ARRAY(") + f + ")");
     int row = kFirstFormulaRow;
-    for (const char *f : kFormulas)
+    for (const std::string &f : formulas)
         engine.setFormula({row++, kFormulaColumn}, f);
     int compared = 0;
     row = kFirstFormulaRow;
-    for (const char *f : kFormulas) {
+    for (const std::string &f : formulas) {
         const CellPosition at{row++, kFormulaColumn};
         const auto ours = engine.evaluate(at);
         ASSERT_TRUE(ours.has_value()) << "=" << f << " is not computed";
@@ -261,7 +275,7 @@ TEST_P(FormulasAgainstLibreOffice, EveryValueIsLibreOfficesValue)
                                            << spelt(*ours);
         ++compared;
     }
-    EXPECT_EQ(compared, static_cast<int>(std::size(kFormulas)));
+    EXPECT_EQ(compared, static_cast<int>(formulas.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(DateSystems, FormulasAgainstLibreOffice, testing::Values(false, true),

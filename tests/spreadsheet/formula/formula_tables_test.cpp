@@ -152,7 +152,13 @@ TEST(FormulaValues, SumCountAverageMaxMin)
            {"SUMPRODUCT(A1:A2,A1:A2)", "n:338.5"}, {"SUMPRODUCT((B1:B5=\"张三\")*A1:A5)", "n:12.5"},
            {"SUMPRODUCT((A1:A4>0)*(A1:A4))", "n:1286"}, {"SUMPRODUCT(--(B1:B5<>\"\"))", "n:5"},
            {"SUMPRODUCT(A1:A2,A1:A3)", "e:#VALUE!"}, {"SUMPRODUCT(B1:B2)", "n:0"},
-           {"SUMPRODUCT({1,2},{3,4})", "n:11"}});
+           {"SUMPRODUCT({1,2},{3,4})", "n:11"},
+           // inside SUMPRODUCT and array formulas ranges are taken element by element; a
+           // function of one value given a range there is not computed rather than guessed
+           {"QUVELA.ARRAY(SUM(A1:A2*A1:A2))", "n:338.5"}, {"QUVELA.ARRAY(SUM(IF(A1:A4>0,A1:A4)))", "n:1286"},
+           {"QUVELA.ARRAY(A1:A2*2)", "n:25"}, {"QUVELA.ARRAY(MAX(IF(B1:B5=\"张三\",A1:A5)))", "n:12.5"},
+           {"SUMPRODUCT(ROUND(A1:A2,0))", "?"}, {"QUVELA.ARRAY(SUM(ROUND(A1:A2,0)))", "?"},
+           {"QUVELA.ARRAY(SUM(LEN(B1:B2)))", "?"}, {"SUM(A1:A2*2)", "e:#VALUE!"}});
 }
 
 TEST(FormulaValues, SubtotalSkipsOtherSubtotals)
@@ -170,6 +176,22 @@ TEST(FormulaValues, SubtotalSkipsOtherSubtotals)
            {"SUBTOTAL(7,A1:A2)", "n:0.707106781186548"}, {"SUBTOTAL(8,A1:A2)", "n:0.5"},
            {"SUBTOTAL(10,A1:A2)", "n:0.5"}, {"SUBTOTAL(11,A1:A2)", "n:0.25"}, {"SUBTOTAL(12,A1:A2)", "e:#VALUE!"},
            {"SUBTOTAL(9,5)", "e:#VALUE!"}});
+}
+
+// Array constants spread an operator over their elements in any formula: the income
+// tax of a month's pay is written so.
+TEST(FormulaValues, ArrayConstants)
+{
+    FormulaFixture fixture;
+    fixture.put(0, 6, 1, fx::Value::of(12000)); // A6: the month's taxable pay
+    const char *tax = "ROUND(MAX((A6-5000)*{0.03,0.1,0.2,0.25,0.3,0.35,0.45}-{0,210,1410,2660,4410,7160,15160},0),2)";
+    EXPECT_EQ(spelt(fixture.compute(tax)), "n:490");
+    fixture.put(0, 6, 1, fx::Value::of(4000));
+    EXPECT_EQ(spelt(fixture.compute(tax)), "n:0");
+    fixture.put(0, 6, 1, fx::Value::of(60000));
+    EXPECT_EQ(spelt(fixture.compute(tax)), "n:12090");
+    check({{"SUM({1,2,3}*2)", "n:12"}, {"SUM(-{1,2})", "n:-3"}, {"MAX({1,5}+A1:A2)", "e:#VALUE!"},
+           {"{1,2}*3", "n:3"}, {"SUM({1,2}*{3;4})", "n:21"}, {"A1*{2,3}", "n:25"}});
 }
 
 TEST(FormulaValues, Criteria)
@@ -236,7 +258,10 @@ TEST(FormulaValues, Lookups)
            {"MATCH(4000,'等级 表'!A1:A4,1)", "n:2"}, {"MATCH(-5,'等级 表'!A1:A4)", "e:#N/A"},
            {"MATCH(4000,{9000,5000,3000,0},-1)", "n:2"}, {"MATCH(1,A1:B2,0)", "e:#N/A"},
            {"INDEX('等级 表'!B1:B4,MATCH(5000,'等级 表'!A1:A4,0))", "t:三级"}, {"CHOOSE(2,\"a\",\"b\")", "t:b"},
-           {"CHOOSE(3,\"a\",\"b\")", "e:#VALUE!"}, {"SUM(CHOOSE(1,A1:A2,B1))", "n:26"}});
+           {"CHOOSE(3,\"a\",\"b\")", "e:#VALUE!"}, {"SUM(CHOOSE(1,A1:A2,B1))", "n:26"},
+           {"LOOKUP(4000,{0,3000,5000},{\"甲\",\"乙\",\"丙\"})", "t:乙"}, {"LOOKUP(-1,{0,3000})", "e:#N/A"},
+           {"LOOKUP(6000,'等级 表'!A1:A4,'等级 表'!B1:B4)", "t:三级"}, {"LOOKUP(6000,'等级 表'!A1:B4)", "t:三级"},
+           {"LOOKUP(99,{1,2;\"a\",\"b\"})", "n:2"}});
 }
 
 TEST(FormulaValues, Texts)

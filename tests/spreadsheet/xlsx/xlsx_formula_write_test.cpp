@@ -257,6 +257,36 @@ TEST_F(FormulaWriteBack, TheWorkbookStillAsksForRecalculation)
     EXPECT_NE(partData(parts, "xl/workbook.xml").find("fullCalcOnLoad=\"1\""), std::string::npos);
 }
 
+// A formula whose new result is an error keeps it as an error, readable as such by the
+// check of the new file, by openpyxl and by the next read, and one that catches the
+// error computes past it.
+TEST(FormulaWrite, AnErrorResultIsStoredAsAnError)
+{
+    TempFolder folder;
+    HandWorkbook book;
+    book.sheets.push_back(
+        {"表", "worksheets/sheet1.xml",
+         worksheetXml("<row r=\"1\"><c r=\"A1\"><v>5</v></c><c r=\"B1\"><f>1/(A1-7)</f><v>-0.5</v></c>"
+                      "<c r=\"C1\"><f>IFERROR(B1,0)</f><v>-0.5</v></c>"
+                      "<c r=\"D1\"><f>VLOOKUP(A1,F1:G2,2,0)</f><v>50</v></c>"
+                      "<c r=\"F1\"><v>5</v></c><c r=\"G1\"><v>50</v></c></row>")});
+    book.write(folder / "errors.xlsx");
+    {
+        auto session = openWorkbook(folder / "errors.xlsx");
+        session->writeCellInteger(1, 1, 7);
+        session->closeWithSave();
+    }
+    const std::string sheet = sheetXml(folder / "errors.xlsx");
+    EXPECT_EQ(cellXml(sheet, "B1"), "<c r=\"B1\" t=\"e\"><f>1/(A1-7)</f><v>#DIV/0!</v></c>");
+    EXPECT_EQ(cellXml(sheet, "C1"), "<c r=\"C1\"><f>IFERROR(B1,0)</f><v>0</v></c>");
+    EXPECT_EQ(cellXml(sheet, "D1"), "<c r=\"D1\" t=\"e\"><f>VLOOKUP(A1,F1:G2,2,0)</f><v>#N/A</v></c>");
+    const OpenpyxlDump dump = dumpWithOpenpyxl(folder / "errors.xlsx", "values");
+    EXPECT_EQ(dump.cells.at({0, 1, 2}).value, "#DIV/0!");
+    EXPECT_EQ(dump.cells.at({0, 1, 4}).value, "#N/A");
+    const auto session = openWorkbook(folder / "errors.xlsx");
+    EXPECT_EQ(cellUtf8(*session, 1, 2), "#DIV/0!");
+}
+
 // A filled-down block (more than one column) whose first cell is written: each other
 // cell gets its formula written out.
 TEST(FormulaWrite, ABlockGroupIsSpelledOutCellByCell)

@@ -169,7 +169,7 @@ std::vector<FormulaResult> XlsWorkbook::recalculate(std::vector<FormulaResult> &
         hold(entry.first);
     const int sheet = 0;
     FormulaEngine engine(names, XlsSheetEditor::kMaxColumns); // as wide as the format allows
-    engine.setDates1904(m_cells->uses1904Dates());
+    engine.setDates1904(m_editor && m_editor->date1904()); // the file's own days, as asStored gives them
     auto putCells = [&](int into, const SheetData &cells) {
         const int rows = cells.lastRow();
         for (int row = 1; row <= rows; ++row) {

@@ -350,7 +350,9 @@ struct FormulaEngine::Impl
         if (f.parsed)
             return;
         f.parsed = true;
-        if (!f.readsOutside && withinLimits(f.text)) {
+        // A formula reading outside the engine is read too, for what keeps it from
+        // being computed.
+        if (withinLimits(f.text)) {
             fx::ParseContext context;
             context.sheet = f.sheet;
             context.row = f.cell.row;
@@ -373,7 +375,7 @@ struct FormulaEngine::Impl
         prepare(f);
         f.computed = true;
         fx::Value value = fx::Value::unknown();
-        if (f.program && !cyclic) {
+        if (f.program && !cyclic && !f.readsOutside) {
             try {
                 value = fx::Evaluator(*f.program, grid, f.sheet, f.cell.row, f.cell.column, settings).run();
             } catch (const fx::Uncomputable &) {
@@ -690,6 +692,17 @@ std::optional<CellValue> FormulaEngine::evaluate(int sheet, CellPosition cell)
         return std::nullopt;
     d->computeMissing();
     return d->result(*d->find(sheet, cell));
+}
+
+std::optional<std::string> FormulaEngine::uncomputablePart(int sheet, CellPosition cell)
+{
+    Impl::Formula *f = d->find(sheet, cell);
+    if (!f)
+        return std::nullopt;
+    d->prepare(*f);
+    if (!f->program || f->program->obstacle.empty())
+        return std::nullopt;
+    return f->program->obstacle;
 }
 
 void FormulaEngine::setDates1904(bool on)

@@ -103,6 +103,11 @@ public:
     std::optional<CellValue> evaluate(CellPosition cell);
     std::optional<CellValue> evaluate(int sheet, CellPosition cell);
 
+    // The function or reference, as written, that keeps the formula in the cell from
+    // being computed here ("OFFSET", "[1]工资!A1", a name not known); nullopt when none
+    // is known (a malformed text, a cycle, a cell it reads).
+    std::optional<std::string> uncomputablePart(int sheet, CellPosition cell);
+
     // Date serials count from 1904-01-01 (DATE, YEAR, TEXT and dates written as text).
     // Call before setting formulas.
     void setDates1904(bool on);

@@ -25,8 +25,10 @@ CellValue FormulaSheet::cell(int row, int column) const
         return m_cells.cell(row, column);
     if (auto value = engine().evaluate({row, column}))
         return *value;
-    throw QuvelaError(gbk::fromUtf8("单元格 " + cellReference(row, column)
-                                    + " 的公式没有保存计算结果，本程序也无法算出它的值。请先用 Excel 等电子表格程序打开该工作簿并保存一次，再重试。"));
+    const auto part = engine().uncomputablePart(0, {row, column});
+    throw QuvelaError(gbk::fromUtf8("单元格 " + cellReference(row, column) + " 的公式没有保存计算结果，本程序也无法算出它的值"
+                                    + (part ? "（无法计算 " + *part + "）" : std::string())
+                                    + "。请先用 Excel 等电子表格程序打开该工作簿并保存一次，再重试。"));
 }
 
 int FormulaSheet::lastRow() const

@@ -105,6 +105,7 @@ private:
     int m_nesting = 0;
     int m_nameDepth = 0;
     bool m_failed = false;
+    std::size_t m_primaryStart = 0;
 
     uint32_t fail()
     {
@@ -125,8 +126,11 @@ private:
         return m_at + offset < m_text.size() ? m_text[m_at + offset] : '\0';
     }
 
+    // After a failure the children may not exist: nothing is added then.
     uint32_t add(Node node, std::initializer_list<uint32_t> children = {})
     {
+        if (m_failed)
+            return 0;
         uint16_t depth = 1;
         for (uint32_t c : children)
             depth = std::max<uint16_t>(depth, static_cast<uint16_t>(m_depth[c] + 1));
@@ -135,7 +139,7 @@ private:
 
     uint32_t push(const Node &node, uint16_t depth)
     {
-        if (depth > Parser::kMaxDepth)
+        if (m_failed || depth > Parser::kMaxDepth)
             return fail();
         m_program.nodes.push_back(node);
         m_depth.push_back(depth);
@@ -282,9 +286,12 @@ private:
         return operand;
     }
 
+    std::string_view spanOfPrimary() const { return m_text.substr(m_primaryStart, m_at - m_primaryStart); }
+
     uint32_t primary()
     {
         skipBlanks();
+        m_primaryStart = m_at;
         if (m_failed || m_at >= m_text.size())
             return fail();
         const char c = peek();
@@ -399,8 +406,11 @@ private:
         return add(n);
     }
 
-    uint32_t unknown()
+    // what: the part of the text that cannot be computed here, as written.
+    uint32_t unknown(std::string_view what)
     {
+        if (m_program.obstacle.empty())
+            m_program.obstacle = std::string(what.substr(0, 64));
         Node n;
         n.kind = Node::Kind::Unknown;
         return add(n);
@@ -423,6 +433,8 @@ private:
             uint32_t element;
             if (isDigit(c) || c == '.') {
                 element = number();
+                if (m_failed)
+                    return 0;
                 if (negative)
                     m_program.nodes[element].number = -m_program.nodes[element].number;
             } else if (negative) {
@@ -574,7 +586,7 @@ private:
     uint32_t reference(const Area &area, int sheet, bool held)
     {
         if (!held || area.column2 > m_context.columns)
-            return unknown();
+            return unknown(spanOfPrimary());
         Node n;
         n.kind = Node::Kind::Reference;
         n.a = static_cast<uint32_t>(m_program.areas.size());
@@ -615,7 +627,7 @@ private:
                 return fail();
             ++m_at;
             afterPrefix(std::nullopt);
-            return m_failed ? 0 : unknown();
+            return m_failed ? 0 : unknown(spanOfPrimary());
         }
         const auto name = quoted('\'');
         if (!name || peek() != '!')
@@ -623,7 +635,7 @@ private:
         ++m_at;
         if (name->find('[') != std::string::npos || name->find(':') != std::string::npos) {
             afterPrefix(std::nullopt); // another workbook, or a run of sheets
-            return m_failed ? 0 : unknown();
+            return m_failed ? 0 : unknown(spanOfPrimary());
         }
         return afterPrefix(m_context.sheetNamed ? m_context.sheetNamed(*name) : std::nullopt);
     }
@@ -650,7 +662,7 @@ private:
                 else if (c == ']' && --depth == 0)
                     break;
             }
-            return depth == 0 ? unknown() : fail();
+            return depth == 0 ? unknown(spanOfPrimary()) : fail();
         }
         const std::string upper = upperAscii(w);
         if (upper == "TRUE" || upper == "FALSE") {
@@ -673,7 +685,7 @@ private:
             return fail();
         const std::optional<std::string> text = m_context.nameText ? m_context.nameText(w) : std::nullopt;
         if (!text || m_nameDepth >= kMaxNameDepth)
-            return unknown();
+            return unknown(w);
         // The name's own text is read in place of the name, as though written here.
         const std::string_view saved = m_text;
         const std::size_t savedAt = m_at;
@@ -689,7 +701,7 @@ private:
         --m_nameDepth;
         if (m_failed || !whole) {
             m_failed = false; // the name is not understood, the formula still is
-            return unknown();
+            return unknown(w);
         }
         return inner;
     }
@@ -742,7 +754,7 @@ private:
         if (args.size() > 255)
             return fail();
         if (!info)
-            return unknown();
+            return unknown(bare);
         if (args.size() < info->minArgs || args.size() > info->maxArgs)
             return fail();
         if (info->id == Function::Subtotal)

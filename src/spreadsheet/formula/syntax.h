@@ -66,6 +66,8 @@ struct Program
     // Holds an array constant ({0.03,0.1}): operators on it work element by element
     // even outside array formulas, as in MAX((A1-5000)*{0.03,0.1}-{0,210},0).
     bool hasArrayConstant = false;
+    // The first function or reference that cannot be computed here, as written.
+    std::string obstacle;
 };
 
 } // namespace quvela::spreadsheet::formula

@@ -153,6 +153,30 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values("A1*%", "%A1", "FOO(A1)", "OFFSET(A1,1,0)", "[1]Sheet1!A1", "Sheet2!A1", "A1 A2", "A1+",
                     ")))", "F10+1", "SUM(F1:F20)", "TEXT(A1,\"[DBNum2]0\")", "SUM(工资总额)", "1E", "1..2"));
 
+// What keeps a formula from being computed is named as written, for the message that
+// names the cell.
+TEST(FormulaEngine, NamesWhatItCannotCompute)
+{
+    FormulaEngine engine(std::vector<std::string>{"Sheet1", "其他"});
+    const std::pair<const char *, const char *> cases[] = {
+        {"OFFSET(A1,1,0)+1", "OFFSET"}, {"1+_xlfn.CUBEVALUE(\"x\")", "CUBEVALUE"}, {"[1]工资!A1*2", "[1]工资!A1"},
+        {"缺!A1+1", "缺!A1"}, {"SUM(工资总额)", "工资总额"}, {"SUM(表1[合计])", "表1[合计]"},
+        {"SUM(其他!A1:B2)", nullptr}, {"A1+", nullptr}};
+    int row = 1;
+    for (const auto &[formula, part] : cases) {
+        engine.setFormula(0, {row, 5}, formula);
+        const auto named = engine.uncomputablePart(0, {row, 5});
+        if (part) {
+            ASSERT_TRUE(named) << formula;
+            EXPECT_EQ(*named, part) << formula;
+        } else {
+            EXPECT_FALSE(named) << formula;
+        }
+        ++row;
+    }
+    EXPECT_FALSE(engine.uncomputablePart(0, {99, 1})) << "no formula there";
+}
+
 TEST(FormulaEngine, RecalculationReachesDependentsThroughOtherFormulas)
 {
     FormulaEngine engine;

@@ -356,6 +356,9 @@ TEST_P(FormulaWithoutResult, ReadsAsComputedOrSaysSo)
         EXPECT_NE(message.find("单元格 " + std::string(1, static_cast<char>('A' + c.column - 1)) + "1"), std::string::npos)
             << message;
         EXPECT_NE(message.find("保存一次"), std::string::npos) << message;
+        if (std::string(c.cells).find("OFFSET") != std::string::npos) {
+            EXPECT_NE(message.find("OFFSET"), std::string::npos) << message;
+        }
     }
 }
 

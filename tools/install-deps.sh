@@ -12,6 +12,7 @@ packages=(
   python3-xlrd python3-xlwt libreoffice-calc-nogui
   fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming fontconfig
   xvfb xauth poppler-utils
+  cups printer-driver-cups-pdf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+# The printing tests print on a real queue of the CUPS scheduler.
+tools/cups-queue.sh
 build=${QUVELA_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DQUVELA_WERROR=ON -DQUVELA_SANITIZE=ON -DQUVELA_TESTS=ON >/dev/null

@@ -18,9 +18,12 @@ int main(int argc, char **argv)
     quvela::report::installFontSubstitutions();
     const auto qtChinese = quvela::widgets::installQtChinese(quvela::widgets::qtTranslationFolders(programDir));
 
-    // One Prompts object for the whole run: the file dialog remembers its last choice.
+    // The launcher's prompts; each tool window gets its own, whose file dialog remembers
+    // the roster last chosen in that window.
     quvela::widgets::QtPrompts prompts;
-    quvela::app::TMainForm launcher(prompts);
+    quvela::app::TMainForm launcher(prompts, {}, [](std::function<QWidget *()> window) {
+        return std::make_unique<quvela::widgets::QtPrompts>(std::move(window));
+    });
     launcher.show();
     return app.exec();
 }

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 
 #include <exception>
@@ -52,9 +53,10 @@ widgets::GradientButton *toolButton(const char *text, const char *name, int top,
 
 } // namespace
 
-TMainForm::TMainForm(Prompts &prompts, ShortcutWriter writeShortcutTo)
+TMainForm::TMainForm(Prompts &prompts, ShortcutWriter writeShortcutTo, WindowPrompts windowPrompts)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_prompts(prompts)
+    , m_windowPrompts(std::move(windowPrompts))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Quvela"));
@@ -142,37 +144,42 @@ void TMainForm::closeEvent(QCloseEvent *event)
     QCoreApplication::quit();
 }
 
+template <class Window>
+Window *TMainForm::openToolWindow()
+{
+    auto slot = std::make_shared<QPointer<QWidget>>();
+    std::unique_ptr<Prompts> owned =
+        m_windowPrompts ? m_windowPrompts([slot]() -> QWidget * { return slot->data(); }) : nullptr;
+    auto *window = new Window(owned ? *owned : m_prompts);
+    *slot = window;
+    adoptToolWindow(window, std::move(owned));
+    // The new window comes up in front of the launcher and takes the keyboard.
+    window->showMaximized();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
 void TMainForm::btXJGZClick()
 {
-    auto *window = new xj::TXjMainForm(m_prompts);
-    xj::XjMainForm = window;
-    adoptToolWindow(window);
-    window->showMaximized();
+    xj::XjMainForm = openToolWindow<xj::TXjMainForm>();
 }
 
 void TMainForm::btGWGZClick()
 {
-    auto *window = new zw::TZwMainForm(m_prompts);
+    zw::TZwMainForm *window = openToolWindow<zw::TZwMainForm>();
     zw::ZwMainForm = window;
     ZwMainForm = window;
-    adoptToolWindow(window);
-    window->showMaximized();
 }
 
 void TMainForm::btJBGZClick()
 {
-    auto *window = new jb::TJbMainForm(m_prompts);
-    JbMainForm = window;
-    adoptToolWindow(window);
-    window->showMaximized();
+    JbMainForm = openToolWindow<jb::TJbMainForm>();
 }
 
 void TMainForm::btZWGZClick()
 {
-    auto *window = new jg::TJgMainForm(m_prompts);
-    JgMainForm = window;
-    adoptToolWindow(window);
-    window->showMaximized();
+    JgMainForm = openToolWindow<jg::TJgMainForm>();
 }
 
 } // namespace quvela::app

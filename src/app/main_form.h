@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 
@@ -31,9 +32,16 @@ public:
     using ShortcutWriter = std::function<void(const GbkString &, const GbkString &, const GbkString &,
                                               const GbkString &)>;
 
-    // prompts serves the launcher and every tool window it opens; it must outlive them.
-    // The shortcut goes through writeShortcut (CreateShellLink when not given).
-    explicit TMainForm(Prompts &prompts, ShortcutWriter writeShortcut = {});
+    // Makes the prompts of one tool window: each window keeps its own file-dialog memory,
+    // as each has its own open dialog, so that a cancel in one window never stores the
+    // roster chosen in another.
+    // The argument gives the window the prompts serve, once it exists.
+    using WindowPrompts = std::function<std::unique_ptr<Prompts>(std::function<QWidget *()> window)>;
+
+    // prompts serves the launcher, and every tool window it opens when windowPrompts is
+    // not given; it must outlive them. The shortcut goes through writeShortcut
+    // (CreateShellLink when not given).
+    explicit TMainForm(Prompts &prompts, ShortcutWriter writeShortcut = {}, WindowPrompts windowPrompts = {});
 
     widgets::GradientButton *btXJGZ() const { return m_btXJGZ; }
     widgets::GradientButton *btGWGZ() const { return m_btGWGZ; }
@@ -51,8 +59,11 @@ private:
     void btJBGZClick();
     void btZWGZClick();
     void writeShortcut(const ShortcutWriter &writer);
+    template <class Window>
+    Window *openToolWindow();
 
     Prompts &m_prompts;
+    WindowPrompts m_windowPrompts;
     QLabel *m_Lb_bt;
     QLabel *m_Label1;
     widgets::GradientButton *m_btXJGZ;

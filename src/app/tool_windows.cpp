@@ -1,5 +1,7 @@
 #include "app/tool_windows.h"
 
+#include "common/prompts.h"
+
 #include <QCoreApplication>
 
 namespace quvela::app {
@@ -9,16 +11,24 @@ QPointer<QMainWindow> JbMainForm;
 QPointer<QMainWindow> JgMainForm;
 
 namespace {
-std::vector<QPointer<QWidget>> &adopted()
+
+struct Adopted
 {
-    static std::vector<QPointer<QWidget>> windows;
+    QPointer<QWidget> window;
+    std::unique_ptr<Prompts> prompts;
+};
+
+std::vector<Adopted> &adopted()
+{
+    static std::vector<Adopted> windows;
     return windows;
 }
+
 } // namespace
 
-void adoptToolWindow(QWidget *window)
+void adoptToolWindow(QWidget *window, std::unique_ptr<Prompts> prompts)
 {
-    adopted().emplace_back(window);
+    adopted().push_back({window, std::move(prompts)});
     static bool connected = false;
     if (!connected && QCoreApplication::instance()) {
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { deleteToolWindows(); });
@@ -29,9 +39,9 @@ void adoptToolWindow(QWidget *window)
 std::vector<QWidget *> toolWindows()
 {
     std::vector<QWidget *> alive;
-    for (const QPointer<QWidget> &window : adopted())
-        if (window)
-            alive.push_back(window.data());
+    for (const Adopted &a : adopted())
+        if (a.window)
+            alive.push_back(a.window.data());
     return alive;
 }
 
@@ -43,10 +53,11 @@ void closeToolWindows()
 
 void deleteToolWindows()
 {
-    std::vector<QPointer<QWidget>> windows;
+    std::vector<Adopted> windows;
     windows.swap(adopted());
-    for (const QPointer<QWidget> &window : windows)
-        delete window.data();
+    // The windows go first, then the prompts they used.
+    for (const Adopted &a : windows)
+        delete a.window.data();
 }
 
 } // namespace quvela::app

@@ -5,7 +5,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
+
+namespace quvela {
+class Prompts;
+}
 
 namespace quvela::app {
 
@@ -14,8 +19,9 @@ extern QPointer<QMainWindow> ZwMainForm;
 extern QPointer<QMainWindow> JbMainForm;
 extern QPointer<QMainWindow> JgMainForm;
 
-// Keeps window until the application quits, then deletes it.
-void adoptToolWindow(QWidget *window);
+// Keeps window until the application quits, then deletes it, and then prompts, the
+// window's own prompts when it has them.
+void adoptToolWindow(QWidget *window, std::unique_ptr<Prompts> prompts = nullptr);
 // The adopted windows still alive, oldest first.
 std::vector<QWidget *> toolWindows();
 // Closes (hides) every tool window.

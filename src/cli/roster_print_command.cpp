@@ -11,17 +11,17 @@ namespace {
 class BatchRosterHost final : public roster::RosterReportHost
 {
 public:
-    BatchRosterHost(FormFileOutputs &outputs, Prompts &prompts) : m_outputs(outputs), m_prompts(prompts) {}
+    explicit BatchRosterHost(FormFileOutputs &outputs) : m_outputs(outputs) {}
 
     bool raiseOpenPreview() override { return false; }
     void setCurrentRow(int) override {}
     void preview(const report::PageStore &) override {}
     void print(const report::RenderedPage &page) override { m_outputs.print(page); }
-    void nothingFlagged(const GbkString &status) override { m_prompts.message(status); }
+    // The driver's message has reached standard error; there is no status line.
+    void nothingFlagged(const GbkString &) override {}
 
 private:
     FormFileOutputs &m_outputs;
-    Prompts &m_prompts;
 };
 
 int32_t widthOption(const std::string &text)
@@ -63,7 +63,7 @@ int runRosterPrint(BatchContext &context, RosterBatchTool &tool)
     request.endText = std::to_string(settings.endRow);
     request.workbookFile = settings.workbookFile;
     const std::unique_ptr<roster::RosterForms> forms = tool.forms(std::to_string(settings.opinionWidth));
-    BatchRosterHost host(outputs, context.prompts);
+    BatchRosterHost host(outputs);
     const roster::RosterRunResult result = roster::RunFormReport(request, *forms, host, context.prompts);
     // Nothing flagged or no workbook: the message has been given, and no file is written.
     if (result.workbookFailed || result.forms == 0)

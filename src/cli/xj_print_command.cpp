@@ -43,7 +43,7 @@ int printAction(BatchContext &context)
     xj::RunFormReport(
         xj::ReportMode::Print,
         [&table](int64_t offset, int64_t limit) { return table->readRange(offset, limit); },
-        outputs, xjcs);
+        outputs, context.prompts, xjcs);
     // "打印" on an empty table prints nothing and says nothing; a file command that was
     // asked for files says why there are none.
     if (outputs.pages() == 0) {

@@ -8,8 +8,10 @@
 #include "preview/zoom_spin_box.h"
 #include "report/pdf_document_writer.h"
 #include "report/text_export.h"
+#include "widgets/run_buttons.h"
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,7 +58,17 @@ bool runPrinterSetup(QPrinter &printer, QWidget *parent)
         throw QuvelaError(noPrinterMessage());
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    return dialog.exec() == QDialog::Accepted;
+    dialog.setWindowTitle(QStringLiteral("打印设置"));
+    // The set-up only chooses: printing is the tool bar's own button, so the dialog's
+    // accept button must not say it prints.
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
+        if (QPushButton *accept = buttons->button(QDialogButtonBox::Ok))
+            accept->setText(QStringLiteral("确定"));
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The dialog hands the printer the paper it lists (A4 on most printers); the form
+    // keeps its own, which the next set-up offers again.
+    setFormSheet(printer);
+    return accepted;
 }
 
 } // namespace
@@ -88,6 +102,15 @@ TFormKampreview::TFormKampreview(Prompts &prompts, QWidget *owner)
     m_view->setObjectName(QStringLiteral("QRPreview1"));
     column->addWidget(m_view, 1);
     connect(m_view, &PageView::pageAvailable, this, [this] { QRPreview1PageAvailable(); });
+
+    // The keys of every document window: Esc closes it, Ctrl+P prints.
+    auto *closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    closeKey->setObjectName(QStringLiteral("closeKey"));
+    connect(closeKey, &QShortcut::activated, this, [this] { SpeedButtonCloseClick(); });
+    auto *printKey = new QShortcut(QKeySequence::Print, this);
+    printKey->setObjectName(QStringLiteral("printKey"));
+    connect(printKey, &QShortcut::activated, this, [this] { guarded([this] { SpeedButtonPrintClick(); }); });
+    widgets::greyButtonsDuringRuns(m_printRun, *bar);
 
     FormKampreview = this;
 }
@@ -284,6 +307,10 @@ void TFormKampreview::SpeedButtonPrintClick()
 {
     const report::PageStore &pages = m_view->pageStore();
     if (pages.empty())
+        return;
+    // A double click prints once: the second click finds the run going, or its button grey.
+    const RunGate::Pass pass = m_printRun.enter();
+    if (!pass)
         return;
     PrinterPageSink sink(formPrinter());
     for (const report::RenderedPage &page : pages)

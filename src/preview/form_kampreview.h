@@ -1,6 +1,7 @@
 // The preview window of the four form reports: pages, zoom, printing and saving.
 #pragma once
 
+#include "common/run_gate.h"
 #include "report/rendered_page.h"
 
 #include <QPointer>
@@ -106,6 +107,7 @@ private:
     PrinterSource m_printerSource;
     // Holds the clerk's choices of the set-up from one print to the next.
     std::unique_ptr<QPrinter> m_printer;
+    RunGate m_printRun;
 };
 
 // The preview window created last; every report hands its pages to it.

@@ -21,27 +21,46 @@ bool printerInstalled()
     return !QPrinterInfo::availablePrinters().isEmpty();
 }
 
-void setUpFormPrinter(QPrinter &printer)
+void setFormSheet(QPrinter &printer)
 {
     const report::RenderedPage paper;
     const QPageSize b5(QSizeF(paper.widthMm, paper.heightMm), QPageSize::Millimeter,
                        QStringLiteral("B5 (182 x 257 mm)"), QPageSize::ExactMatch);
     printer.setPageLayout(QPageLayout(b5, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     printer.setFullPage(true);
+}
+
+void setUpFormPrinter(QPrinter &printer)
+{
+    setFormSheet(printer);
     printer.setCopyCount(1);
     printer.setDuplex(QPrinter::DuplexLongSide);
     printer.setPaperSource(QPrinter::Auto);
     printer.setDocName(QStringLiteral("国家机关事业单位工作人员工资变动审批表"));
 }
 
+namespace {
+
+QPrinterInfo systemPrinter()
+{
+    const QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
+    return chosen.isNull() ? QPrinterInfo::availablePrinters().constFirst() : chosen;
+}
+
+} // namespace
+
 std::unique_ptr<QPrinter> newSystemPrinter()
 {
     if (!printerInstalled())
         return std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter().isNull()
-                                          ? QPrinterInfo::availablePrinters().constFirst()
-                                          : QPrinterInfo::defaultPrinter(),
-                                      QPrinter::HighResolution);
+    return std::make_unique<QPrinter>(systemPrinter(), QPrinter::HighResolution);
+}
+
+GbkString systemPrinterName()
+{
+    if (!printerInstalled())
+        throw QuvelaError(noPrinterMessage());
+    return gbk::fromQString(systemPrinter().printerName());
 }
 
 PrinterPageSink::PrinterPageSink() = default;
@@ -67,6 +86,7 @@ void PrinterPageSink::printJob(const report::RenderedPage &page)
     if (nowhere)
         throw QuvelaError(noPrinterMessage());
 
+    setFormSheet(*m_printer);
     // One painter per page: each form is a job of its own in the printer's queue.
     QPainter painter;
     if (!painter.begin(m_printer))

@@ -14,15 +14,24 @@ namespace quvela::preview {
 GbkString noPrinterMessage();
 bool printerInstalled();
 
-// The form's own settings: the sheet is B5 portrait with the form drawn from its corner
-// (the form places its own margins), one copy, both sides requested, the paper bin
-// chosen by the printer. Given once, when a printer is first prepared for the forms;
-// the jobs never give them again, so what a clerk chose in the printer set-up stays.
+// The form's own settings: the sheet (below), one copy, both sides requested, the paper
+// bin chosen by the printer. Given once, when a printer is first prepared for the forms;
+// the jobs never give the copies, sides and bin again, so what a clerk chose in the
+// printer set-up stays.
 void setUpFormPrinter(QPrinter &printer);
+
+// The sheet of the form: B5 portrait, the form drawn from its corner (it places its own
+// margins). Every job gives it again: the form is made for B5, and a printer set-up
+// that put the printer's own paper (A4) in its place would print it shrunk into a corner.
+void setFormSheet(QPrinter &printer);
 
 // The system's default printer, else the first one installed, else Qt's printer with
 // nowhere to print to (which a job refuses with noPrinterMessage()); not yet set up.
 std::unique_ptr<QPrinter> newSystemPrinter();
+
+// The name of the printer a PrinterPageSink of its own prints on. Throws QuvelaError with
+// noPrinterMessage() when there is none.
+GbkString systemPrinterName();
 
 class PrinterPageSink final : public report::PageSink
 {

@@ -1,13 +1,16 @@
 #include "roster_tools/roster_report_run.h"
 
+#include "common/print_run_texts.h"
 #include "common/prompts.h"
 #include "common/pub_func.h"
+#include "common/run_gate.h"
 #include "roster_tools/print_flag.h"
 #include "spreadsheet/first_worksheet_open.h"
 #include "spreadsheet/spreadsheet_session.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace quvela::roster {
 namespace {
@@ -32,14 +35,35 @@ GbkString nothingFlaggedText(int32_t startRow, int32_t endRow)
                          + " 行中没有打印否为 1 的行，没有打印表格。");
 }
 
+GbkString reversedRangeText(int32_t startRow, int32_t endRow)
+{
+    return gbk::fromUtf8("开始行号 " + std::to_string(startRow) + " 大于结束行号 " + std::to_string(endRow)
+                         + "，没有打印表格。");
+}
+
 RosterRunResult RunFormReport(const RosterRunRequest &request, RosterForms &forms, RosterReportHost &host,
                               Prompts &prompts)
 {
     RosterRunResult result;
+    RunGate::Pass pass;
+    if (RunGate *gate = host.runGate()) {
+        pass = gate->enter();
+        if (!pass) {
+            result.busy = true;
+            return result;
+        }
+    }
     result.startRow = StrToInt(request.startText);
     result.endRow = StrToInt(request.endText);
     if (request.mode == ReportMode::Preview && host.raiseOpenPreview()) {
         result.raisedPreview = true;
+        return result;
+    }
+    // The spreadsheet was never opened for a reversed range; a clerk who swapped the two
+    // boxes is told so instead of seeing nothing happen.
+    if (result.endRow < result.startRow) {
+        prompts.message(reversedRangeText(result.startRow, result.endRow), {}, MessageIcon::Information);
+        host.nothingFlagged(reversedRangeText(result.startRow, result.endRow));
         return result;
     }
 
@@ -55,20 +79,48 @@ RosterRunResult RunFormReport(const RosterRunRequest &request, RosterForms &form
     // Rows past the last one that holds a cell have an empty flag; ending there keeps an
     // end row such as 2000000000 from running through rows that cannot be flagged.
     const int32_t last = std::min(result.endRow, int32_t(sheet.lastRow()));
-    for (int32_t row = result.startRow; row <= last; ++row) {
-        if (!isPrintFlag(sheet.readCellText(row, flagColumn)))
-            continue;
-        host.setCurrentRow(row);
-        const report::RenderedPage page = forms.formPage(sheet, row);
-        ++result.forms;
-        if (request.mode == ReportMode::Preview) {
-            host.preview(report::PageStore{page});
-            return result;
-        }
-        host.print(page);
-    }
-    if (result.forms == 0)
+    for (int32_t row = result.startRow; row <= last; ++row)
+        if (isPrintFlag(sheet.readCellText(row, flagColumn)))
+            result.flaggedRows.push_back(row);
+    const std::vector<int32_t> &flagged = result.flaggedRows;
+    if (flagged.empty()) {
+        prompts.message(nothingFlaggedText(result.startRow, result.endRow), {}, MessageIcon::Information);
         host.nothingFlagged(nothingFlaggedText(result.startRow, result.endRow));
+        return result;
+    }
+
+    if (request.mode == ReportMode::Preview) {
+        host.setCurrentRow(flagged.front());
+        const report::RenderedPage page = forms.formPage(sheet, flagged.front());
+        result.forms = 1;
+        // The preview stays open as long as the clerk likes; the window is free meanwhile.
+        pass.release();
+        host.preview(report::PageStore{page});
+        return result;
+    }
+
+    const GbkString printer = host.printerName();
+    if (!printer.empty()
+        && prompts.askYesNo(printQuestionText(printer, int(flagged.size())), gbk::fromUtf8("打印"),
+                            MessageIcon::Question)
+               != Answer::Yes) {
+        result.declined = true;
+        return result;
+    }
+    try {
+        for (const int32_t row : flagged) {
+            host.setCurrentRow(row);
+            host.print(forms.formPage(sheet, row));
+            ++result.forms;
+        }
+    } catch (...) {
+        // The forms that went out before the error stay printed; the clerk learns how many.
+        if (result.forms > 0 && !printer.empty())
+            host.showPrinted(printedText(printer, result.forms));
+        throw;
+    }
+    if (!printer.empty())
+        host.showPrinted(printedText(printer, result.forms));
     return result;
 }
 

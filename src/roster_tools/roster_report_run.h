@@ -17,9 +17,11 @@
 #include "report/rendered_page.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace quvela {
 class Prompts;
+class RunGate;
 }
 
 namespace quvela::spreadsheet {
@@ -59,8 +61,18 @@ public:
     virtual void preview(const report::PageStore &pages) = 0;
     // One print job of one page. Throws QuvelaError when printing fails.
     virtual void print(const report::RenderedPage &page) = 0;
-    // The range held no flagged row: no form, no preview window, no message box.
+    // The range held no flagged row (or its start lay after its end): no form, no
+    // preview window. The driver has said so in a message box; this is the status line.
     virtual void nothingFlagged(const GbkString &status) = 0;
+    // The printer the forms of a print run go to, named in the question asked before the
+    // first of them; empty when they go to files, which asks nothing. Throws QuvelaError
+    // when there is no printer.
+    virtual GbkString printerName() { return {}; }
+    // Print mode, after the last form went out: how many did.
+    virtual void showPrinted(const GbkString &status) { (void)status; }
+    // The window's gate, so that a click reaching it during a run starts no second run;
+    // null lets every run in.
+    virtual RunGate *runGate() { return nullptr; }
 };
 
 struct RosterRunRequest
@@ -80,16 +92,28 @@ struct RosterRunResult
     bool workbookFailed = false;
     // Preview mode found this window's preview window open and only raised it.
     bool raisedPreview = false;
+    // The flagged rows of the range, in row order: the forms the run makes (preview
+    // mode shows the first).
+    std::vector<int32_t> flaggedRows;
+    // Another run of the window was going on: this one did nothing.
+    bool busy = false;
+    // The clerk answered No to the question before printing.
+    bool declined = false;
 };
 
-// The status text of a range without a flagged row.
+// The message of a range without a flagged row.
 GbkString nothingFlaggedText(int32_t startRow, int32_t endRow);
+// The message of a range whose start row lies after its end row.
+GbkString reversedRangeText(int32_t startRow, int32_t endRow);
 
 // Print mode: every flagged row from start to end in row order, one form and one print
-// job each. Preview mode: the first flagged row's form only. A start or end text that is
+// job each, once the clerk has said yes to printing that many forms on the host's
+// printer. Preview mode: the first flagged row's form only. A start or end text that is
 // not an integer throws ConversionError before anything else happens; an error of a form
 // or of the printer propagates after the session has been ended (forms printed before
-// stay printed). When the workbook cannot be opened, prompts shows "请选择EXCEL数据表格！".
+// stay printed). When the workbook cannot be opened, prompts shows "请选择EXCEL数据表格！";
+// a start after the end, or a range without a flagged row, is said in a message naming
+// the range. While the host's gate is held by another run, nothing happens.
 RosterRunResult RunFormReport(const RosterRunRequest &request, RosterForms &forms, RosterReportHost &host,
                               Prompts &prompts);
 

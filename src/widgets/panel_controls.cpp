@@ -51,6 +51,13 @@ QDateEdit *printDateBox(const QRect &geometry, QWidget *parent)
     date->setObjectName(QStringLiteral("dtPrint"));
     date->setGeometry(geometry);
     date->setDisplayFormat(QStringLiteral("yyyy'年'M'月'd'日'"));
+    // The pixel sizes were made for a narrower face: a date such as 2010年12月28日 would
+    // run into the drop-down arrow. The box grows to the right, into the gap before the
+    // next label, as far as its longest date needs.
+    // A few pixels more keep the last character off the arrow's edge.
+    const int needed = date->sizeHint().width() + 4;
+    if (needed > geometry.width())
+        date->resize(needed, geometry.height());
     return date;
 }
 

@@ -39,9 +39,16 @@ private:
 
 } // namespace
 
-QWidget *QtPrompts::parentWindow()
+QWidget *QtPrompts::parentWindow() const
 {
-    return QApplication::activeWindow();
+    QWidget *active = QApplication::activeWindow();
+    QWidget *own = m_window ? m_window() : nullptr;
+    if (!own || !own->isVisible())
+        return active;
+    for (QWidget *w = active; w; w = w->parentWidget())
+        if (w == own)
+            return active;
+    return own;
 }
 
 Answer QtPrompts::askYesNo(const GbkString &text, const GbkString &caption, MessageIcon icon)

@@ -1,10 +1,12 @@
-// Prompts shown with Qt's message boxes, file dialog and the wait window. One object
-// serves the whole run, so that the file dialog remembers the name chosen before.
+// Prompts shown with Qt's message boxes, file dialog and the wait window. The file dialog
+// remembers the name chosen before through this object: a tool window has one of its own.
 #pragma once
 
 #include "common/prompts.h"
 
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -13,7 +15,11 @@ namespace quvela::widgets {
 class QtPrompts final : public Prompts
 {
 public:
-    QtPrompts() = default;
+    // window names the tool window these prompts serve: their boxes and dialogs stand
+    // over it (or over its own windows, such as its preview, when one of them is
+    // active), never over another window that happens to be active, such as the
+    // launcher while the new window is still coming up.
+    explicit QtPrompts(std::function<QWidget *()> window = {}) : m_window(std::move(window)) {}
 
     Answer askYesNo(const GbkString &text, const GbkString &caption, MessageIcon icon) override;
     void message(const GbkString &text, const GbkString &caption, MessageIcon icon) override;
@@ -22,7 +28,8 @@ public:
     std::unique_ptr<WaitWindow> showWait(const GbkString &message) override;
 
 private:
-    static QWidget *parentWindow();
+    QWidget *parentWindow() const;
+    std::function<QWidget *()> m_window;
     QString m_lastFile;
 };
 

@@ -1,6 +1,7 @@
 #include "xj/xj_import.h"
 
 #include "common/column_map.h"
+#include "common/dialog_folder.h"
 #include "common/errors.h"
 #include "common/pub_func.h"
 #include "common/xj_settings.h"
@@ -128,7 +129,8 @@ ImportResult importRoster(Prompts &prompts, IniFile &ini, const TXtcs &settings,
                              caption(), MessageIcon::Information)
             != Answer::Yes)
             return result;
-        const GbkString file = prompts.chooseOpenFile({}, settings.ProgramDir);
+        const GbkString file =
+            prompts.chooseOpenFile({}, dialogFolder(RecallWorkbook(ini, settings), settings.ProgramDir));
         RememberWorkbook(ini, file);
 
         spreadsheet::SpreadsheetSession sheet;

@@ -1,5 +1,8 @@
 #include "xj/xj_report_run.h"
 
+#include "common/prompts.h"
+#include "common/run_gate.h"
+#include "common/print_run_texts.h"
 #include "xj/xj_form.h"
 
 namespace quvela::xj {
@@ -20,23 +23,68 @@ private:
     XjReportHost &m_host;
 };
 
+int64_t countRows(const XjRowReader &rows)
+{
+    int64_t count = 0;
+    for (int64_t offset = 0;; offset += kBatch) {
+        const std::vector<XjRecord> batch = rows(offset, kBatch);
+        count += static_cast<int64_t>(batch.size());
+        if (static_cast<int64_t>(batch.size()) < kBatch)
+            return count;
+    }
+}
+
 } // namespace
 
-int RunFormReport(ReportMode mode, const XjRowReader &rows, XjReportHost &host, const TXtcs &settings)
+int RunFormReport(ReportMode mode, const XjRowReader &rows, XjReportHost &host, Prompts &prompts,
+                  const TXtcs &settings)
 {
+    RunGate::Pass pass;
+    if (RunGate *gate = host.runGate()) {
+        pass = gate->enter();
+        if (!pass)
+            return 0;
+    }
     DisplaySuspension suspension(host);
+    GbkString printer;
+    if (mode == ReportMode::Print) {
+        const int64_t count = countRows(rows);
+        if (count == 0)
+            return 0;
+        printer = host.printerName();
+        if (!printer.empty()
+            && prompts.askYesNo(printQuestionText(printer, int(count)), gbk::fromUtf8("打印"),
+                                MessageIcon::Question)
+                   != Answer::Yes)
+            return 0;
+    }
     int forms = 0;
+    // The forms that went out, also before an error: the clerk learns how many did.
+    struct PrintedCount
+    {
+        XjReportHost &host;
+        const GbkString &printer;
+        const int &forms;
+        ~PrintedCount()
+        {
+            if (forms > 0 && !printer.empty())
+                host.showPrinted(printedText(printer, forms));
+        }
+    } printedCount{host, printer, forms};
     for (int64_t offset = 0;; offset += kBatch) {
         const std::vector<XjRecord> batch = rows(offset, mode == ReportMode::Preview ? 1 : kBatch);
         for (const XjRecord &record : batch) {
             TXjPrnForm form(record, settings);
             const report::RenderedPage page = form.run();
-            ++forms;
             if (mode == ReportMode::Preview) {
+                // The preview stays open as long as the clerk likes; the window is free
+                // meanwhile.
+                pass.release();
                 host.preview(report::PageStore{page});
-                return forms;
+                return 1;
             }
             host.print(page);
+            ++forms;
         }
         if (static_cast<int64_t>(batch.size()) < (mode == ReportMode::Preview ? 1 : kBatch))
             return forms;

@@ -9,6 +9,11 @@
 #include <functional>
 #include <vector>
 
+namespace quvela {
+class Prompts;
+class RunGate;
+}
+
 namespace quvela::xj {
 
 enum class ReportMode { Preview, Print };
@@ -26,16 +31,27 @@ public:
     virtual void preview(const report::PageStore &pages) = 0;
     // One print job of one page. Throws QuvelaError when printing fails.
     virtual void print(const report::RenderedPage &page) = 0;
+    // The printer the forms go to, named in the question asked before the first of
+    // them; empty when they go to files, which asks nothing. Throws QuvelaError when
+    // there is no printer.
+    virtual GbkString printerName() { return {}; }
+    // Print mode, after the last form went out: how many did.
+    virtual void showPrinted(const GbkString &status) { (void)status; }
+    // The window's gate, so that a click reaching it during a run starts no second run;
+    // null lets every run in.
+    virtual RunGate *runGate() { return nullptr; }
 };
 
 // Rows offset .. offset + limit - 1 of the table in table order, fewer at its end.
 using XjRowReader = std::function<std::vector<XjRecord>(int64_t offset, int64_t limit)>;
 
-// Print mode: every row in table order, one form and one print job each. Preview mode:
-// the first row's form only. An empty table makes nothing and says nothing. Errors of
-// the table or the output propagate after the display has been resumed. Returns the
-// number of forms made.
-int RunFormReport(ReportMode mode, const XjRowReader &rows, XjReportHost &host,
+// Print mode: every row in table order, one form and one print job each, once the
+// clerk has said yes (through prompts) to printing that many forms on the host's printer.
+// Preview mode: the first row's form only. An empty table makes nothing and says
+// nothing. While the host's gate is held by another run, nothing happens. Errors of the
+// table or the output propagate after the display has been resumed. Returns the number
+// of forms made.
+int RunFormReport(ReportMode mode, const XjRowReader &rows, XjReportHost &host, Prompts &prompts,
                   const TXtcs &settings = xjcs);
 
 } // namespace quvela::xj

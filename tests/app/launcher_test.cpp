@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "app/tool_windows.h"
 #include "common/errors.h"
+#include "common/ini_file.h"
 #include "common/settings_records.h"
 #include "jg/ui/jg_main_form.h"
 #include "support/scripted_prompts.h"
@@ -15,11 +16,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 
 #include "support/qt_application.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
 
 using namespace quvela;
@@ -186,6 +190,40 @@ TEST_F(Launcher, EachPressOpensAnotherWindowOfItsTool)
     EXPECT_EQ(app::JgMainForm.data(), toolWindowsTitled(QString::fromUtf8(tools[3].caption)).back());
     EXPECT_NE(qobject_cast<jg::TJgMainForm *>(app::JgMainForm.data()), nullptr);
     EXPECT_TRUE(launcher->isVisible());
+}
+
+// Each tool window has its own open dialog: a cancel in a new ZW window keeps what that
+// window's dialog held (nothing yet), not the roster just chosen in a JB window.
+TEST_F(Launcher, EachToolWindowRemembersItsOwnDialogChoice)
+{
+    const std::filesystem::path chosen = folder / "级别.xlsx";
+    std::ofstream(chosen) << "x";
+    std::vector<test::ScriptedPrompts *> made;
+    std::vector<std::function<QWidget *()>> windowOf;
+    app::TMainForm own(prompts, [](const GbkString &, const GbkString &, const GbkString &, const GbkString &) {},
+                       [&](std::function<QWidget *()> window) -> std::unique_ptr<Prompts> {
+                           auto p = std::make_unique<test::ScriptedPrompts>();
+                           made.push_back(p.get());
+                           windowOf.push_back(std::move(window));
+                           return p;
+                       });
+    own.show();
+    own.findChild<QPushButton *>(QStringLiteral("btJBGZ"))->click();
+    ASSERT_EQ(made.size(), 1u);
+    made[0]->fileChoices = {gbk::fromPath(chosen)};
+    QApplication::processEvents();
+    own.findChild<QPushButton *>(QStringLiteral("btGWGZ"))->click();
+    ASSERT_EQ(made.size(), 2u);
+    made[1]->fileChoices = {GbkString()}; // the clerk cancels
+    QApplication::processEvents();
+
+    EXPECT_EQ(IniFile(folder / "gwyjbgz.ini").readString("xtcs", "excelFileName0", "?"), gbk::fromPath(chosen));
+    EXPECT_EQ(IniFile(folder / "zwgz.ini").readString("xtcs", "excelFileName", "?"), GbkString());
+    EXPECT_TRUE(prompts.shown.empty());
+    // Each maker call was told its own window.
+    EXPECT_EQ(windowOf[0](), app::JbMainForm.data());
+    EXPECT_EQ(windowOf[1](), app::ZwMainForm.data());
+    app::deleteToolWindows();
 }
 
 TEST_F(Launcher, ShowingRecordsTheProgramFolder)

@@ -1,7 +1,9 @@
 // The JB window: its controls, the mode buttons with the settings of each mode, the
-// issuer read at creation only, "退出" and the workbook of each mode.
+// issuer shared by both modes, what a print shows, "退出" and the workbook of each mode.
 #include "jb_window_fixture.h"
 
+#include "support/page_labels.h"
+#include "support/preview_capture.h"
 #include "support/tool_window_checks.h"
 
 #include "roster_tools/ui/workbook_view.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +56,8 @@ TEST_F(JbWindowTest, ControlsOfThePanel)
 {
     open();
     const PanelPlace places[] = {
-        {"rgJbgz", {8, 0, 169, 33}, nullptr, nullptr},
-        {"btnHelp", {182, 6, 29, 26}, "", nullptr},
+        {"rgJbgz", {8, 0, 169, 39}, nullptr, nullptr},
+        {"btnHelp", {182, 6, 29, 26}, "", "在线帮助：显示或隐藏帮助"},
         {"Panel4", {218, 5, 419, 27}, "☆☆注意：如果上表有数据修改，请务必按 Ctrl+S 保存数据！", nullptr},
         {"edFile", {56, 40, 120, 23}, nullptr, nullptr},
         {"edArea", {217, 40, 133, 23}, nullptr, nullptr},
@@ -62,7 +65,6 @@ TEST_F(JbWindowTest, ControlsOfThePanel)
         {"btnClear", {474, 39, 46, 25}, "关闭", "清空上表显示以关闭调资表。"},
         {"btnPre", {531, 39, 46, 25}, "预览", nullptr},
         {"btnPara", {591, 39, 46, 25}, "设置", nullptr},
-        {"dtPrint", {56, 77, 120, 20}, nullptr, nullptr},
         {"edWidth", {254, 77, 48, 23}, nullptr, nullptr},
         {"edEnd", {409, 77, 38, 23}, nullptr, "职务工资变动表除标题行外欲打印的结束行号，不小于7"},
         {"btnRead", {474, 76, 46, 25}, "调阅", "从磁盘内调阅职务工资变动表花名册，仅显示，不提供保存功能。"},
@@ -72,6 +74,7 @@ TEST_F(JbWindowTest, ControlsOfThePanel)
     QWidget *panel = child<QWidget>("Panel2");
     EXPECT_EQ(panel->width(), 654);
     expectPanelPlaces(*window, panel, places);
+    expectDateBox(child<QDateEdit>("dtPrint"), {56, 77, 120, 20}, 189);
     EXPECT_EQ(child<QGroupBox>("rgJbgz")->title(), QStringLiteral("晋升类别"));
     EXPECT_EQ(modeButton(0)->text(), QStringLiteral("正常晋升"));
     EXPECT_EQ(modeButton(1)->text(), QStringLiteral("滚动晋升"));
@@ -118,14 +121,14 @@ TEST_F(JbWindowTest, SwitchSavesTheModeLeftAndLoadsTheOther)
     EXPECT_EQ(iniValue("File0"), "新文件(2010)1号");
     EXPECT_EQ(iniValue("Start0"), "11");
     EXPECT_EQ(iniValue("Area"), "新机构");
-    // The new mode, and the issuer loaded when the window was made.
+    // The new mode; the issuer, which both modes share, stays as typed.
     EXPECT_EQ(jbcs.Mode, 1);
     EXPECT_EQ(gbk::toUtf8(jbcs.FileNo), "某人社(2007)196号");
     EXPECT_EQ(text("edFile"), QStringLiteral("某人社(2007)196号"));
     EXPECT_EQ(text("edStart"), QStringLiteral("9"));
     EXPECT_EQ(text("edWidth"), QStringLiteral("76"));
-    EXPECT_EQ(text("edArea"), QStringLiteral("某市人社局制"));
-    EXPECT_EQ(gbk::toUtf8(jbcs.Issuer), "某市人社局制");
+    EXPECT_EQ(text("edArea"), QStringLiteral("新机构"));
+    EXPECT_EQ(gbk::toUtf8(jbcs.Issuer), "新机构");
     EXPECT_EQ(child<roster::WorkbookView>("JbBrowser")->file(), QString::fromStdString((dir / "滚动.xlsx").string()));
     EXPECT_EQ(fileDialogs(), 0);
 
@@ -148,12 +151,27 @@ TEST_F(JbWindowTest, ClickOnTheSelectedModeChangesNothing)
     EXPECT_EQ(text("edFile"), QStringLiteral("未保存"));
 }
 
-TEST_F(JbWindowTest, CircularTypedIsNotPrintedBeforeItIsLoaded)
+// What the clerk types is what the page shows at once, the page that "打印" sends to the
+// printer and "预览" shows: the circular, the print date and the issuing office.
+TEST_F(JbWindowTest, CircularDateAndOfficeTypedAreOnThePageAtOnce)
 {
     storeBothModes();
+    setIni("excelFileName0", (std::filesystem::path(QUVELA_SOURCE_DIR) / "examples" / "jb-normal-roster.xlsx").string());
     open();
+    retype("edStart", QStringLiteral("7"));
+    retype("edEnd", QStringLiteral("7"));
     retype("edFile", QStringLiteral("新文件(2010)1号"));
+    retype("edArea", QStringLiteral("另一机构"));
+    child<QDateEdit>("dtPrint")->setDate(QDate(2012, 3, 4));
+    const std::optional<report::RenderedPage> page =
+        previewedPage([this] { QTest::mouseClick(child<QPushButton>("btnPre"), Qt::LeftButton); });
+    ASSERT_TRUE(page);
+    EXPECT_NE(textOf(*page, "y1").find("新文件(2010)1号"), std::string::npos) << textOf(*page, "y1");
+    EXPECT_EQ(textOf(*page, "Lb_year"), "2012 年 3 月 4 日");
+    EXPECT_EQ(textOf(*page, "lb_area"), "另一机构");
+    // The record keeps what was loaded; the settings file gets the boxes at "退出".
     EXPECT_EQ(gbk::toUtf8(jbcs.FileNo), "某人社(2007)49号");
+    EXPECT_EQ(iniValue("File0"), "某人社(2007)49号");
 }
 
 TEST_F(JbWindowTest, ExitSavesTheSelectedMode)

@@ -1,11 +1,12 @@
 // "预览" and "打印" of the JG window: the first flagged row previewed from the stored
-// workbook, the width box as it stands, the circular as loaded, and runs that stop.
+// workbook, the boxes as they stand, and runs that stop.
 #include "jg_window_fixture.h"
 
 #include "jg/jg_roster.h"
 #include "preview/form_kampreview.h"
 #include "support/preview_capture.h"
 
+#include <QDateEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -74,16 +75,24 @@ TEST_F(JgWindowRun, PreviewShowsTheFirstFlaggedRow)
     EXPECT_TRUE(prompts.shown.empty());
 }
 
-TEST_F(JgWindowRun, TheWidthBoxAsItStandsAndTheCircularAsLoaded)
+// The form shows the boxes as they stand when "预览" is pressed: the width, the circular,
+// the print date and the issuing office typed a moment before.
+TEST_F(JgWindowRun, TheBoxesAsTheyStand)
 {
     open();
     retype("edWidth", QStringLiteral("300"));
     retype("edFile", QStringLiteral("新文(2011)1号"));
+    retype("edArea", QStringLiteral("另一机构"));
+    child<QDateEdit>("dtPrint")->setDate(QDate(2012, 3, 4));
     const std::optional<report::RenderedPage> page = previewPage();
     ASSERT_TRUE(page);
     EXPECT_EQ(textOf(*page, "y2"), "");
-    EXPECT_EQ(textOf(*page, "y1").rfind("根据zar(2007)71号文件规定，拟同意该同志技术等级工资", 0), 0u)
+    EXPECT_EQ(textOf(*page, "y1").rfind("根据新文(2011)1号文件规定，拟同意该同志技术等级工资", 0), 0u)
         << textOf(*page, "y1");
+    EXPECT_EQ(textOf(*page, "Lb_year"), "2012 年 3 月 4 日");
+    EXPECT_EQ(textOf(*page, "lb_area"), "另一机构");
+    // The settings file gets them at "退出" only.
+    EXPECT_EQ(iniValue("File"), "<missing>");
 }
 
 TEST_F(JgWindowRun, AFormThatCannotBeMadeStopsTheRunWithTheError)

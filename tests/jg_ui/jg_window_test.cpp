@@ -67,7 +67,6 @@ TEST_F(JgWindowTest, ControlsOfThePanel)
         {"edStart", {410, 40, 36, 23}, nullptr, "职务工资变动表除标题行外欲打印的开始行号，不小于7"},
         {"btnClear", {474, 39, 46, 25}, "关闭", "清空上表显示以关闭调资表。"},
         {"btnPre", {531, 39, 46, 25}, "预览", nullptr},
-        {"dtPrint", {56, 77, 120, 20}, nullptr, nullptr},
         {"edWidth", {254, 77, 48, 23}, nullptr, nullptr},
         {"edEnd", {409, 77, 38, 23}, nullptr, "职务工资变动表除标题行外欲打印的结束行号，不小于7"},
         {"btnRead", {474, 76, 46, 25}, "调阅", "从磁盘内调阅职务工资变动表花名册，仅显示，不提供保存功能。"},
@@ -77,6 +76,7 @@ TEST_F(JgWindowTest, ControlsOfThePanel)
     QWidget *panel = child<QWidget>("Panel2");
     EXPECT_EQ(panel->width(), 654);
     expectPanelPlaces(*window, panel, places);
+    expectDateBox(child<QDateEdit>("dtPrint"), {56, 77, 120, 20}, 189);
     const std::pair<const char *, QPoint> labels[] = {
         {"文件\n依据 ", {28, 40}},          {"制表\n机构 ", {189, 40}},   {"开始打\n印行号 ", {365, 40}},
         {"打印\n日期 ", {28, 77}},          {"结束打\n印行号 ", {366, 77}},

@@ -10,12 +10,17 @@
 #include "xj/ui/xj_main_form.h"
 #include "xj/xj_table.h"
 
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 using namespace quvela;
 using preview::TFormKampreview;
@@ -104,6 +109,24 @@ TEST_F(XjPreviewWiring, PreviewShowsTheFirstRowUntilClosedAndASecondPreviewOnlyR
     const bool opened = test::handleWindow<TFormKampreview>("the preview window again", [&] { click("btnPre"); },
                                                             [](TFormKampreview *again) { again->close(); });
     EXPECT_TRUE(opened);
+}
+
+// The form shows the circular, the print date and the issuing office as the boxes hold
+// them when "预览" is pressed, not as they were loaded with the window.
+TEST_F(XjPreviewWiring, TheFormShowsTheBoxesAsTheyStand)
+{
+    window->findChild<QLineEdit *>(QStringLiteral("edFile"))->setText(QStringLiteral("abc(2011)2"));
+    window->findChild<QLineEdit *>(QStringLiteral("edArea"))->setText(QStringLiteral("另一机构"));
+    window->findChild<QDateEdit *>(QStringLiteral("dtPrint"))->setDate(QDate(2012, 3, 4));
+    std::map<std::string, std::string> labels;
+    test::handleWindow<TFormKampreview>("the preview window", [&] { click("btnPre"); }, [&](TFormKampreview *open) {
+        for (const report::ReportLabel &l : open->pageView()->pageStore().at(0).labels)
+            labels[l.name] = gbk::toUtf8(l.text);
+        open->close();
+    });
+    EXPECT_EQ(labels["Lb_year"], "2012 年 3 月 4 日");
+    EXPECT_EQ(labels["lb_area"], "另一机构");
+    EXPECT_NE(labels["y1"].find("(2011)2"), std::string::npos) << labels["y1"];
 }
 
 TEST_F(XjPreviewWiring, AnEmptyTableLeavesAHiddenWindowThatTheNextPreviewBringsUpEmpty)

@@ -8,6 +8,7 @@
 #include "support/temp_folder.h"
 
 #include "common/errors.h"
+#include "common/run_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,12 @@ public:
     }
     void print(const report::RenderedPage &page) override { printed.push_back(gbk::toUtf8(page.labels.at(0).text)); }
     void nothingFlagged(const GbkString &status) override { statuses.push_back(gbk::toUtf8(status)); }
+    GbkString printerName() override { return printer; }
+    void showPrinted(const GbkString &status) override { statuses.push_back(gbk::toUtf8(status)); }
+    RunGate *runGate() override { return &gate; }
+
+    GbkString printer; // empty: the forms go to files
+    RunGate gate;
 };
 
 Cells flagged(const std::string &name, Cell flag)
@@ -127,24 +134,85 @@ TEST_F(RosterRunTest, PreviewShowsTheFirstFlaggedRowOfTheRangeOnly)
     EXPECT_EQ(result.forms, 1);
 }
 
-TEST_F(RosterRunTest, RangesWithoutAFlaggedRowSaySoOnTheStatusLineOnly)
+// The clerk is told in a message box, which names the range, and on the status line.
+TEST_F(RosterRunTest, RangesWithoutAFlaggedRowAreSaidNamingTheRange)
 {
     struct Case
     {
-        const char *start, *end;
+        const char *start, *end, *said;
     };
-    for (const Case c : {Case{"9", "9"}, Case{"11", "15"}, Case{"10", "7"}, Case{"16", "2000000000"}}) {
-        host = RecordingHost{};
+    const Case cases[] = {
+        {"9", "9", "第 9 行至第 9 行中没有打印否为 1 的行，没有打印表格。"},
+        {"11", "15", "第 11 行至第 15 行中没有打印否为 1 的行，没有打印表格。"},
+        {"16", "2000000000", "第 16 行至第 2000000000 行中没有打印否为 1 的行，没有打印表格。"},
+        {"10", "7", "开始行号 10 大于结束行号 7，没有打印表格。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.said);
         for (ReportMode mode : {ReportMode::Print, ReportMode::Preview}) {
+            host = RecordingHost{};
+            host.printer = gbk::fromUtf8("P");
+            prompts.shown.clear();
             const auto result = run(mode, c.start, c.end);
-            EXPECT_EQ(result.forms, 0) << c.start << "-" << c.end;
+            EXPECT_EQ(result.forms, 0);
             EXPECT_TRUE(host.previewed.empty());
             EXPECT_TRUE(host.printed.empty());
+            EXPECT_EQ(host.statuses, std::vector<std::string>{c.said});
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].kind, "message");
+            EXPECT_EQ(gbk::toUtf8(prompts.shown[0].text), c.said);
+            EXPECT_FALSE(host.gate.running());
         }
-        ASSERT_EQ(host.statuses.size(), 2u);
-        EXPECT_NE(host.statuses[0].find(std::string("第 ") + c.start + " 行"), std::string::npos) << host.statuses[0];
+    }
+}
+
+// Before the forms go to a printer the clerk is asked once, with the printer and the count
+// of the forms the run will print; the status line then says how many went out.
+TEST_F(RosterRunTest, PrintingAsksOnceAndTellsHowManyWentOut)
+{
+    struct Case
+    {
+        Answer answer;
+        std::vector<std::string> printed, statuses;
+    };
+    const Case cases[] = {
+        {Answer::Yes, {"甲", "乙", "丁"}, {"已在打印机 办公室 上打印 3 张审批表。"}},
+        {Answer::No, {}, {}},
+    };
+    for (const Case &c : cases) {
+        host = RecordingHost{};
+        host.printer = gbk::fromUtf8("办公室");
+        prompts.shown.clear();
+        prompts.answers = {c.answer};
+        const auto result = run(ReportMode::Print, "7", "15");
+        EXPECT_EQ(host.printed, c.printed);
+        EXPECT_EQ(host.statuses, c.statuses);
+        EXPECT_EQ(result.declined, c.answer == Answer::No);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].kind, "ask");
+        EXPECT_EQ(gbk::toUtf8(prompts.shown[0].text), "将在打印机 办公室 上打印 3 张审批表，是否继续？");
+    }
+}
+
+// A click that reaches the window while its run goes on (the second of a double click)
+// starts nothing; the gate is free again after every way a run ends.
+TEST_F(RosterRunTest, NoSecondRunWhileOneGoesOn)
+{
+    host.printer = gbk::fromUtf8("P");
+    {
+        RunGate::Pass running = host.gate.enter();
+        for (ReportMode mode : {ReportMode::Print, ReportMode::Preview}) {
+            const auto result = run(mode, "7", "15");
+            EXPECT_TRUE(result.busy);
+        }
+        EXPECT_TRUE(host.printed.empty());
+        EXPECT_TRUE(host.previewed.empty());
         EXPECT_TRUE(prompts.shown.empty());
     }
+    EXPECT_THROW(run(ReportMode::Print, "x", "15"), ConversionError);
+    EXPECT_FALSE(host.gate.running());
+    EXPECT_EQ(run(ReportMode::Print, "7", "15").forms, 3);
+    EXPECT_FALSE(host.gate.running());
 }
 
 TEST_F(RosterRunTest, AnEndRowFarPastTheSheetStopsAtItsLastRow)

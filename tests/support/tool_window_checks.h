@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRect>
@@ -46,6 +47,19 @@ inline void expectPanelPlaces(const QWidget &window, const QWidget *panel, std::
         }
         EXPECT_EQ(w->toolTip(), QString::fromUtf8(p.hint ? p.hint : "")) << p.name;
     }
+}
+
+// The print-date box: at its place and height, at least as wide as laid out, wide enough
+// that its longest date keeps clear of the drop-down arrow, and ending before the label
+// at nextLeft.
+inline void expectDateBox(const QDateEdit *date, const QRect &laidOut, int nextLeft)
+{
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->geometry().topLeft(), laidOut.topLeft());
+    EXPECT_EQ(date->height(), laidOut.height());
+    EXPECT_GE(date->width(), laidOut.width());
+    EXPECT_GE(date->width(), date->sizeHint().width());
+    EXPECT_LT(date->geometry().right(), nextLeft);
 }
 
 // The controls named in expected, in the order tabbing reaches them once round the chain

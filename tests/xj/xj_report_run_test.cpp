@@ -1,6 +1,8 @@
 // The print/preview driver over a real roster table, with a host that records what the
 // tool window would have been asked to do.
 #include "common/errors.h"
+#include "common/run_gate.h"
+#include "support/scripted_prompts.h"
 #include "xj/temp_folder.h"
 #include "xj/xj_report_run.h"
 #include "xj/xj_table.h"
@@ -50,9 +52,14 @@ public:
             throw QuvelaError("printer fault");
         events.push_back("print " + name);
     }
+    GbkString printerName() override { return printer; }
+    void showPrinted(const GbkString &status) override { events.push_back(gbk::toUtf8(status)); }
+    RunGate *runGate() override { return &gate; }
 
     std::vector<std::string> events;
     std::string failOn;
+    GbkString printer; // empty: the forms go to files
+    RunGate gate;
 };
 
 class XjReportRun : public testing::Test
@@ -88,20 +95,21 @@ protected:
     std::unique_ptr<XjTable> table;
     TXtcs settings;
     RecordingHost host;
+    test::ScriptedPrompts prompts;
     int reads = 0;
 };
 
 TEST_F(XjReportRun, PrintGivesOneJobPerRowInTableOrder)
 {
     addRows(3);
-    EXPECT_EQ(RunFormReport(ReportMode::Print, reader(), host, settings), 3);
+    EXPECT_EQ(RunFormReport(ReportMode::Print, reader(), host, prompts, settings), 3);
     EXPECT_EQ(host.events, (std::vector<std::string>{"suspend", "print P1", "print P2", "print P3", "resume"}));
 }
 
 TEST_F(XjReportRun, PreviewShowsTheFirstRowOnly)
 {
     addRows(3);
-    EXPECT_EQ(RunFormReport(ReportMode::Preview, reader(), host, settings), 1);
+    EXPECT_EQ(RunFormReport(ReportMode::Preview, reader(), host, prompts, settings), 1);
     EXPECT_EQ(host.events, (std::vector<std::string>{"suspend", "preview 1 P1", "resume"}));
     EXPECT_EQ(reads, 1);
 }
@@ -110,7 +118,7 @@ TEST_F(XjReportRun, EmptyTableMakesNothingAndSaysNothing)
 {
     for (ReportMode mode : {ReportMode::Print, ReportMode::Preview}) {
         host.events.clear();
-        EXPECT_EQ(RunFormReport(mode, reader(), host, settings), 0);
+        EXPECT_EQ(RunFormReport(mode, reader(), host, prompts, settings), 0);
         EXPECT_EQ(host.events, (std::vector<std::string>{"suspend", "resume"}));
     }
 }
@@ -122,7 +130,7 @@ TEST_F(XjReportRun, LongTablePrintsEveryRowOnce)
         table->clear();
         addRows(n);
         host.events.clear();
-        EXPECT_EQ(RunFormReport(ReportMode::Print, reader(), host, settings), n);
+        EXPECT_EQ(RunFormReport(ReportMode::Print, reader(), host, prompts, settings), n);
         ASSERT_EQ(host.events.size(), static_cast<std::size_t>(n) + 2) << n;
         for (int i = 1; i <= n; ++i)
             EXPECT_EQ(host.events[static_cast<std::size_t>(i)], "print P" + std::to_string(i));
@@ -134,7 +142,7 @@ TEST_F(XjReportRun, PrinterFaultEndsTheRunWithTheDisplayResumed)
 {
     addRows(3);
     host.failOn = "P2";
-    EXPECT_THROW(RunFormReport(ReportMode::Print, reader(), host, settings), QuvelaError);
+    EXPECT_THROW(RunFormReport(ReportMode::Print, reader(), host, prompts, settings), QuvelaError);
     EXPECT_EQ(host.events, (std::vector<std::string>{"suspend", "print P1", "resume"}));
 }
 
@@ -146,7 +154,7 @@ TEST_F(XjReportRun, TableFaultEndsTheRunWithTheDisplayResumed)
     };
     for (ReportMode mode : {ReportMode::Print, ReportMode::Preview}) {
         host.events.clear();
-        EXPECT_THROW(RunFormReport(mode, failing, host, settings), QuvelaError);
+        EXPECT_THROW(RunFormReport(mode, failing, host, prompts, settings), QuvelaError);
         EXPECT_EQ(host.events, (std::vector<std::string>{"suspend", "resume"}));
     }
 }
@@ -186,7 +194,7 @@ TEST_F(XjReportRun, EachFormIsFilledFromItsOwnRow)
         void print(const report::RenderedPage &page) override { pages.push_back(page); }
         std::vector<report::RenderedPage> pages;
     } pages;
-    RunFormReport(ReportMode::Print, reader(), pages, settings);
+    RunFormReport(ReportMode::Print, reader(), pages, prompts, settings);
     ASSERT_EQ(pages.pages.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].name);
@@ -196,6 +204,66 @@ TEST_F(XjReportRun, EachFormIsFilledFromItsOwnRow)
         for (std::size_t line = 0; line < std::size(lines); ++line)
             EXPECT_EQ(gbk::toUtf8(labelText(page, lines[line])), rows[i].wording[line]) << lines[line];
     }
+}
+
+// Before forms go to a printer the clerk is asked once, with the printer and the count of
+// forms; the status line then says how many went out, also when the printer failed half-way.
+TEST_F(XjReportRun, PrintingAsksOnceAndTellsHowManyWentOut)
+{
+    addRows(3);
+    host.printer = gbk::fromUtf8("办公室打印机");
+    struct Case
+    {
+        Answer answer;
+        std::string failOn;
+        int forms;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {Answer::Yes, "", 3, {"suspend", "print P1", "print P2", "print P3", "已在打印机 办公室打印机 上打印 3 张审批表。", "resume"}},
+        {Answer::No, "", 0, {"suspend", "resume"}},
+        {Answer::Yes, "P3", -1, {"suspend", "print P1", "print P2", "已在打印机 办公室打印机 上打印 2 张审批表。", "resume"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.forms);
+        host.events.clear();
+        host.failOn = c.failOn;
+        prompts.shown.clear();
+        prompts.answers = {c.answer};
+        if (c.forms < 0)
+            EXPECT_THROW(RunFormReport(ReportMode::Print, reader(), host, prompts, settings), QuvelaError);
+        else
+            EXPECT_EQ(RunFormReport(ReportMode::Print, reader(), host, prompts, settings), c.forms);
+        EXPECT_EQ(host.events, c.events);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].kind, "ask");
+        EXPECT_EQ(gbk::toUtf8(prompts.shown[0].text), "将在打印机 办公室打印机 上打印 3 张审批表，是否继续？");
+        EXPECT_FALSE(host.gate.running());
+    }
+
+    // Forms that go to files, and a preview, ask nothing.
+    host.printer.clear();
+    host.failOn.clear();
+    prompts.shown.clear();
+    EXPECT_EQ(RunFormReport(ReportMode::Print, reader(), host, prompts, settings), 3);
+    host.printer = gbk::fromUtf8("办公室打印机");
+    EXPECT_EQ(RunFormReport(ReportMode::Preview, reader(), host, prompts, settings), 1);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// A click that reaches the window while its run goes on starts nothing.
+TEST_F(XjReportRun, NoSecondRunWhileOneGoesOn)
+{
+    addRows(2);
+    host.printer = gbk::fromUtf8("P");
+    {
+        RunGate::Pass running = host.gate.enter();
+        for (ReportMode mode : {ReportMode::Print, ReportMode::Preview})
+            EXPECT_EQ(RunFormReport(mode, reader(), host, prompts, settings), 0);
+        EXPECT_TRUE(host.events.empty());
+        EXPECT_TRUE(prompts.shown.empty());
+    }
+    EXPECT_EQ(RunFormReport(ReportMode::Print, reader(), host, prompts, settings), 2);
 }
 
 } // namespace

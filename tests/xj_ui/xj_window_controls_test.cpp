@@ -2,6 +2,7 @@
 // labels, hints, tab order, the loaded settings and the grid's columns.
 #include "xj_window_fixture.h"
 
+#include "support/tool_window_checks.h"
 #include "widgets/data_grid.h"
 
 #include <QDateEdit>
@@ -56,7 +57,6 @@ TEST_F(XjWindowControls, ControlsStandWhereTheFormPutsThem)
         {"edArea", {213, 28, 133, 23}, nullptr, nullptr},
         {"edYear", {46, 68, 38, 23}, nullptr, nullptr},
         {"edMonth", {129, 68, 38, 23}, nullptr, nullptr},
-        {"dtPrint", {213, 65, 135, 20}, nullptr, nullptr},
         {"edStart", {393, 27, 38, 23}, nullptr, "薪级工资调整表除标题行外欲打印、调整的开始行号，不小于7"},
         {"edEnd", {393, 64, 38, 23}, nullptr, "薪级工资调整表除标题行外欲打印、调整的结束行号，不小于7"},
         {"btnClear", {463, 27, 46, 25}, "清空", "清空上表显示内容，如果已调整但没回写，请慎用！"},
@@ -85,6 +85,8 @@ TEST_F(XjWindowControls, ControlsStandWhereTheFormPutsThem)
         }
         EXPECT_EQ(widget->toolTip(), c.hint ? QString::fromUtf8(c.hint) : QString());
     }
+    EXPECT_EQ(child<QDateEdit>("dtPrint")->parentWidget(), panel);
+    expectDateBox(child<QDateEdit>("dtPrint"), {213, 65, 135, 20}, 366);
 }
 
 TEST_F(XjWindowControls, LabelsBesideTheirBoxes)

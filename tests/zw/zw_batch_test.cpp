@@ -78,7 +78,7 @@ TEST_F(ZwBatch, RunsThatWriteNothing)
     };
     const Case cases[] = {
         {"Start=8\r\nEnd=8\r\nexcelFileName=" + workbook().string() + "\r\n", "", 1, "没有打印否为 1 的行"},
-        {"Start=9\r\nEnd=7\r\nexcelFileName=" + workbook().string() + "\r\n", "", 1, "没有打印否为 1 的行"},
+        {"Start=9\r\nEnd=7\r\nexcelFileName=" + workbook().string() + "\r\n", "", 1, "开始行号 9 大于结束行号 7"},
         {"", "", 1, "请选择EXCEL数据表格！"},
         {"zwRow=0102x3\r\nexcelFileName=" + workbook().string() + "\r\n", "", 1, "is not a valid integer value"},
         {"", "--rows 7 ", 2, "--rows"},

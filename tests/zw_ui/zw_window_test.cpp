@@ -108,6 +108,37 @@ TEST_F(ZwWindowTest, TheChosenWorkbookIsStoredAndShown)
               QStringLiteral("另一册"));
 }
 
+// The open dialog starts where the roster in use lies; the program folder only when there
+// is none, or its folder is gone.
+TEST_F(ZwWindowTest, TheOpenDialogStartsInTheFolderOfTheRoster)
+{
+    const std::filesystem::path rosters = dir / "二〇一〇年名册";
+    std::filesystem::create_directories(rosters);
+    writeSheet(rosters / "zw.xlsx", {{1, {{1, std::string("花名册")}}}});
+    struct Case
+    {
+        std::string stored;
+        std::filesystem::path folder;
+    };
+    const Case cases[] = {
+        {(rosters / "zw.xlsx").string(), rosters},
+        {"", dir.path()},
+        {(dir / "gone" / "zw.xlsx").string(), dir.path()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        setIni("excelFileName", c.stored);
+        zwcs = TZwcs{};
+        open();
+        prompts.shown.clear();
+        prompts.fileChoices = {GbkString()}; // a cancel
+        child<QPushButton>("btnRead")->click();
+        ASSERT_GE(fileDialogs(), 1);
+        EXPECT_EQ(prompts.shown[0].text, gbk::fromPath(c.folder));
+        window.reset();
+    }
+}
+
 TEST_F(ZwWindowTest, AStoredWorkbookThatIsGoneAsksOnce)
 {
     setIni("excelFileName", dir.path().string() + "/gone.xlsx");
@@ -148,7 +179,7 @@ TEST_F(ZwWindowTest, ControlsTextsHintsAndTabOrder)
     };
     for (const Place &p : boxes)
         EXPECT_EQ(child<QLineEdit>(p.name)->geometry(), p.geometry) << p.name;
-    EXPECT_EQ(child<QDateEdit>("dtPrint")->geometry(), QRect(56, 77, 120, 20));
+    expectDateBox(child<QDateEdit>("dtPrint"), QRect(56, 77, 120, 20), 189);
     EXPECT_EQ(child<QLabel>("Panel4")->text(),
               QStringLiteral("☆☆☆注意：如果上表有数据修改，请务必按 Ctrl+S 保存数据！☆☆☆"));
     EXPECT_EQ(child<QLabel>("Label3")->text(), QStringLiteral("申报意见栏\n 每行宽度    "));
@@ -210,13 +241,22 @@ TEST_F(ZwWindowTest, PrintRunsThatEndBeforeAForm)
     setIni("excelFileName", dir.path().string() + "/zw.xlsx");
     open();
     show();
-    // Row 8 is not flagged: the status line says so, and no preview window waits hidden.
+    // Row 8 is not flagged: a message box and the status line say so, naming the range,
+    // and no preview window waits hidden. So for a start row after the end row.
     window->edStart()->setText(QStringLiteral("8"));
     window->edEnd()->setText(QStringLiteral("8"));
     test::expectNoWindow("the run to end before a form", [&] { child<QPushButton>("btnPre")->click(); });
-    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("没有打印否为 1 的行")));
+    const QString said = QStringLiteral("第 8 行至第 8 行中没有打印否为 1 的行，没有打印表格。");
+    EXPECT_EQ(window->statusBar()->currentMessage(), said);
     EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("FormKampreview")), nullptr);
-    EXPECT_TRUE(prompts.shown.empty() || prompts.shown.back().kind == "file");
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().kind, "message");
+    EXPECT_EQ(gbk::toQString(prompts.shown.back().text), said);
+    window->edEnd()->setText(QStringLiteral("7"));
+    child<QPushButton>("btnPrn")->click();
+    EXPECT_EQ(prompts.textsUtf8().back(), "开始行号 8 大于结束行号 7，没有打印表格。");
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("开始行号 8 大于结束行号 7，没有打印表格。"));
+    window->edEnd()->setText(QStringLiteral("8"));
 
     window->edStart()->setText(QString());
     test::expectNoWindow("the run to stop at the empty box", [&] { child<QPushButton>("btnPrn")->click(); });

@@ -1,5 +1,6 @@
 #include "jb/ui/jb_main_form.h"
 
+#include "common/printed_settings.h"
 #include "jb/jb_roster_forms.h"
 #include "jb/jb_settings.h"
 #include "widgets/panel_controls.h"
@@ -58,8 +59,13 @@ TJbMainForm::TJbMainForm(Prompts &prompts, QWidget *parent)
     QWidget *panel = controlPanel();
     notice()->setGeometry(218, 5, 419, 27);
     notice()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The last character stands clear of the sunken frame.
+    notice()->setMargin(4);
     btnHelp->setParent(panel);
     btnHelp->setText({});
+    // A picture alone does not say what the button does.
+    btnHelp->setToolTip(QStringLiteral("在线帮助：显示或隐藏帮助"));
+    btnHelp->setAccessibleName(QStringLiteral("在线帮助"));
     btnHelp->setGeometry(182, 6, 29, 26);
     btnHelp->show();
     buildModeButtons();
@@ -75,9 +81,10 @@ void TJbMainForm::buildModeButtons()
 {
     m_rgJbgz = new QGroupBox(QStringLiteral("晋升类别"), controlPanel());
     m_rgJbgz->setObjectName(QStringLiteral("rgJbgz"));
-    m_rgJbgz->setGeometry(8, 0, 169, 33);
+    // Taller than laid out, yet clear of the boxes below: the title takes the top, and the
+    // frame under it must hold the radio circles whole, not run through them.
+    m_rgJbgz->setGeometry(8, 0, 169, 39);
     auto *row = new QHBoxLayout(m_rgJbgz);
-    // The first indicator clears the frame; the title takes the top of the 33 pixels.
     row->setContentsMargins(8, 0, 4, 0);
     row->setSpacing(4);
     m_modes = new QButtonGroup(m_rgJbgz);
@@ -115,8 +122,9 @@ void TJbMainForm::rgJbgzClick()
     const int selected = selectedMode();
     if (selected == jbcs.Mode)
         return;
+    const roster::RosterBoxTexts typed = boxTexts();
     try {
-        SaveJbModeSettings(settingsFile(), jbcs.Mode, jbcs.Mode, boxTexts());
+        SaveJbModeSettings(settingsFile(), jbcs.Mode, jbcs.Mode, typed);
     } catch (...) {
         // The boxes stay those of the mode they belong to: a switch that could not
         // save them would lose what was typed.
@@ -125,6 +133,9 @@ void TJbMainForm::rgJbgzClick()
         throw;
     }
     LoadJbModeSettings(settingsFile(), selected, jbcs);
+    // The issuing office belongs to both modes: what was typed, and has just been saved,
+    // stays in its box rather than the office loaded with the window.
+    jbcs.Issuer = typed.area;
     showModeSettings();
     ShowWorkbook();
 }
@@ -141,7 +152,8 @@ std::string TJbMainForm::workbookKey() const
 
 std::unique_ptr<roster::RosterForms> TJbMainForm::makeForms()
 {
-    return std::make_unique<JbRosterForms>(gbk::fromQString(edWidth()->text()), jbcs);
+    m_printed = printedSettings(jbcs, boxTexts());
+    return std::make_unique<JbRosterForms>(gbk::fromQString(edWidth()->text()), m_printed);
 }
 
 void TJbMainForm::SaveSettings()

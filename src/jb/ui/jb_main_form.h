@@ -2,6 +2,7 @@
 // buttons and the boxes of that mode, the forms of its flagged rows.
 #pragma once
 
+#include "common/settings_records.h"
 #include "roster_tools/ui/roster_tool_window.h"
 
 class QButtonGroup;
@@ -39,6 +40,8 @@ private:
     QGroupBox *m_rgJbgz = nullptr;
     QButtonGroup *m_modes = nullptr;
     QPushButton *btnPara = nullptr;
+    // What the forms of the current run print; they read it until the run ends.
+    TJbcs m_printed;
 };
 
 } // namespace quvela::jb

@@ -1,5 +1,6 @@
 #include "jg/ui/jg_main_form.h"
 
+#include "common/printed_settings.h"
 #include "common/settings_records.h"
 #include "jg/jg_forms.h"
 #include "jg/jg_settings.h"
@@ -84,8 +85,9 @@ std::string TJgMainForm::workbookKey() const
 
 std::unique_ptr<roster::RosterForms> TJgMainForm::makeForms()
 {
-    // The width box is read by every form as it is filled, the rest from the record.
-    return std::make_unique<JgForms>(widthReader(), jgcs);
+    m_printed = printedSettings(jgcs, boxTexts());
+    // The width box is read by every form as it is filled.
+    return std::make_unique<JgForms>(widthReader(), m_printed);
 }
 
 void TJgMainForm::SaveSettings()

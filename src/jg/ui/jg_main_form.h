@@ -2,6 +2,7 @@
 // duty-change forms below.
 #pragma once
 
+#include "common/settings_records.h"
 #include "roster_tools/ui/roster_tool_window.h"
 
 #include <QPointer>
@@ -26,6 +27,9 @@ protected:
 private:
     void FormCreate();
     void placeControls();
+
+    // What the forms of the current run print; they read it until the run ends.
+    TJgcs m_printed;
 };
 
 } // namespace quvela::jg

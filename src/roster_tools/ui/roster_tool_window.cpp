@@ -1,5 +1,6 @@
 #include "roster_tools/ui/roster_tool_window.h"
 
+#include "common/dialog_folder.h"
 #include "common/prompts.h"
 #include "roster_tools/ui/roster_window_report_host.h"
 #include "roster_tools/ui/workbook_view.h"
@@ -7,6 +8,7 @@
 #include "widgets/panel_controls.h"
 #include "widgets/pixel_font.h"
 #include "widgets/program_folder.h"
+#include "widgets/run_buttons.h"
 #include "widgets/tool_strip.h"
 #include "widgets/usage_text.h"
 
@@ -115,6 +117,8 @@ void RosterToolWindow::buildControls()
     btnPrn = addButton("btnPrn", "打印", QRect(531, 76, 46, 25), nullptr);
     btnExit = addButton("btnExit", "退出", QRect(591, 76, 46, 24), nullptr);
 
+    widgets::greyButtonsDuringRuns(m_runGate, *m_panel);
+
     connect(btnHelp, &QPushButton::clicked, this, [this] { guarded([this] { btnHelpClick(); }); });
     connect(btnClear, &QPushButton::clicked, this, [this] { guarded([this] { btnClearClick(); }); });
     connect(btnRead, &QPushButton::clicked, this, [this] { guarded([this] { btnReadClick(); }); });
@@ -189,7 +193,8 @@ void RosterToolWindow::FormShowRest()
 void RosterToolWindow::ChooseWorkbook()
 {
     m_view->clear();
-    const GbkString name = m_prompts.chooseOpenFile(m_texts.openTitle, gbk::fromQString(widgets::programFolder()));
+    const GbkString name = m_prompts.chooseOpenFile(
+        m_texts.openTitle, dialogFolder(workbookFile(), gbk::fromQString(widgets::programFolder())));
     StoreWorkbookFile(name);
 }
 
@@ -215,7 +220,7 @@ RosterRunResult RosterToolWindow::RunFormReport(ReportMode mode)
     request.workbookFile = workbookFile();
     statusBar()->clearMessage();
     const std::unique_ptr<RosterForms> forms = makeForms();
-    RosterWindowReportHost host(*this, m_prompts, CurrentRow);
+    RosterWindowReportHost host(*this, m_prompts, CurrentRow, m_runGate);
     return roster::RunFormReport(request, *forms, host, m_prompts);
 }
 

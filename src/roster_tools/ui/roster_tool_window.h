@@ -18,6 +18,7 @@
 
 #include "common/gbk.h"
 #include "common/ini_file.h"
+#include "common/run_gate.h"
 #include "roster_tools/roster_report_run.h"
 #include "roster_tools/roster_settings.h"
 
@@ -136,6 +137,7 @@ private:
     Prompts &m_prompts;
     IniFile m_ini;
     RosterWindowTexts m_texts;
+    RunGate m_runGate;
 
     QSplitter *m_split = nullptr;
     WorkbookView *m_view = nullptr;

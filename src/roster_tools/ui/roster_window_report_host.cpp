@@ -1,16 +1,19 @@
 #include "roster_tools/ui/roster_window_report_host.h"
 
 #include "preview/form_kampreview.h"
+#include "preview/printer_page_sink.h"
 
 #include <QMainWindow>
 #include <QStatusBar>
 
 namespace quvela::roster {
 
-RosterWindowReportHost::RosterWindowReportHost(QMainWindow &window, Prompts &prompts, int &currentRow)
+RosterWindowReportHost::RosterWindowReportHost(QMainWindow &window, Prompts &prompts, int &currentRow,
+                                               RunGate &gate)
     : m_window(&window)
     , m_prompts(prompts)
     , m_currentRow(currentRow)
+    , m_gate(gate)
 {
 }
 
@@ -45,6 +48,17 @@ void RosterWindowReportHost::print(const report::RenderedPage &page)
 }
 
 void RosterWindowReportHost::nothingFlagged(const GbkString &status)
+{
+    if (m_window)
+        m_window->statusBar()->showMessage(gbk::toQString(status));
+}
+
+GbkString RosterWindowReportHost::printerName()
+{
+    return preview::systemPrinterName();
+}
+
+void RosterWindowReportHost::showPrinted(const GbkString &status)
 {
     if (m_window)
         m_window->statusBar()->showMessage(gbk::toQString(status));

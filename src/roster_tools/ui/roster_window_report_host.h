@@ -20,7 +20,7 @@ class RosterWindowReportHost final : public RosterReportHost
 public:
     // currentRow is the window's CurrentRow. The window may go away during a preview;
     // what is gone is left alone.
-    RosterWindowReportHost(QMainWindow &window, Prompts &prompts, int &currentRow);
+    RosterWindowReportHost(QMainWindow &window, Prompts &prompts, int &currentRow, RunGate &gate);
 
     bool raiseOpenPreview() override;
     void setCurrentRow(int row) override;
@@ -29,11 +29,15 @@ public:
     void preview(const report::PageStore &pages) override;
     void print(const report::RenderedPage &page) override;
     void nothingFlagged(const GbkString &status) override;
+    GbkString printerName() override;
+    void showPrinted(const GbkString &status) override;
+    RunGate *runGate() override { return &m_gate; }
 
 private:
     QPointer<QMainWindow> m_window;
     Prompts &m_prompts;
     int &m_currentRow;
+    RunGate &m_gate;
     preview::PrinterPageSink m_printer;
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/column_map.h"
 #include "common/errors.h"
+#include "common/printed_settings.h"
 #include "common/prompts.h"
 #include "common/settings_records.h"
 #include "common/xj_settings.h"
@@ -11,6 +12,7 @@
 #include "widgets/panel_controls.h"
 #include "widgets/pixel_font.h"
 #include "widgets/program_folder.h"
+#include "widgets/run_buttons.h"
 #include "widgets/tool_strip.h"
 #include "widgets/usage_text.h"
 #include "xj/ui/para_form.h"
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -154,6 +157,10 @@ void TXjMainForm::buildControls()
     QPushButton *btnPara = widgets::panelButton("btnPara", "设置", QRect(640, 27, 46, 25), nullptr, panel);
     QPushButton *btnExit = widgets::panelButton("btnExit", "退出", QRect(640, 64, 46, 24), nullptr, panel);
 
+    widgets::greyButtonsDuringRuns(m_runGate, *panel);
+    // The line that says how many forms went to the printer.
+    statusBar()->setSizeGripEnabled(false);
+
     widgets::setTabChain({m_edFile, m_edYear, m_dtPrint, m_edStart, m_edEnd, btnClear, btnRead, btnOK, btnWrite,
                           btnPre, btnPrn, btnExit, m_edMonth, m_edArea, btnPara});
 
@@ -274,17 +281,18 @@ void TXjMainForm::btnPreClick()
     XjTable &table = requireTable();
     // An empty table leaves the new window hidden; the next 预览 brings it up empty.
     auto *window = new preview::TFormKampreview(m_prompts, this);
-    XjWindowReportHost host(m_grid, window);
+    XjWindowReportHost host(*this, m_runGate, m_grid, window);
     RunFormReport(ReportMode::Preview, [&table](int64_t offset, int64_t limit) { return table.readRange(offset, limit); },
-                  host);
+                  host, m_prompts, printedSettings(xjcs, boxTexts()));
 }
 
 void TXjMainForm::btnPrnClick()
 {
     XjTable &table = requireTable();
-    XjWindowReportHost host(m_grid, nullptr);
+    XjWindowReportHost host(*this, m_runGate, m_grid, nullptr);
+    statusBar()->clearMessage();
     RunFormReport(ReportMode::Print, [&table](int64_t offset, int64_t limit) { return table.readRange(offset, limit); },
-                  host);
+                  host, m_prompts, printedSettings(xjcs, boxTexts()));
 }
 
 void TXjMainForm::btnParaClick()

@@ -4,6 +4,7 @@
 
 #include "common/gbk.h"
 #include "common/ini_file.h"
+#include "common/run_gate.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -72,6 +73,7 @@ private:
 
     Prompts &m_prompts;
     IniFile m_ini;
+    RunGate m_runGate;
     std::unique_ptr<XjTable> m_table;
     GbkString m_tableError;
     std::unique_ptr<XjTableSource> m_source;

@@ -3,10 +3,16 @@
 #include "preview/form_kampreview.h"
 #include "widgets/data_grid.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
+
 namespace quvela::xj {
 
-XjWindowReportHost::XjWindowReportHost(widgets::DataGrid *grid, preview::TFormKampreview *previewWindow)
-    : m_grid(grid)
+XjWindowReportHost::XjWindowReportHost(QMainWindow &window, RunGate &gate, widgets::DataGrid *grid,
+                                       preview::TFormKampreview *previewWindow)
+    : m_window(&window)
+    , m_gate(gate)
+    , m_grid(grid)
     , m_preview(previewWindow)
 {
 }
@@ -32,6 +38,17 @@ void XjWindowReportHost::preview(const report::PageStore &pages)
 void XjWindowReportHost::print(const report::RenderedPage &page)
 {
     m_printer.printJob(page);
+}
+
+GbkString XjWindowReportHost::printerName()
+{
+    return preview::systemPrinterName();
+}
+
+void XjWindowReportHost::showPrinted(const GbkString &status)
+{
+    if (m_window)
+        m_window->statusBar()->showMessage(gbk::toQString(status));
 }
 
 } // namespace quvela::xj

@@ -1,5 +1,6 @@
 #include "zw/ui/zw_main_form.h"
 
+#include "common/printed_settings.h"
 #include "common/settings_records.h"
 #include "widgets/panel_controls.h"
 #include "widgets/program_folder.h"
@@ -77,8 +78,9 @@ std::string TZwMainForm::workbookKey() const
 
 std::unique_ptr<roster::RosterForms> TZwMainForm::makeForms()
 {
+    m_printed = printedSettings(zwcs, boxTexts());
     // The width is read from the box at every fill, as it stands then.
-    return std::make_unique<ZwForms>(widthReader(), zwcs);
+    return std::make_unique<ZwForms>(widthReader(), m_printed);
 }
 
 void TZwMainForm::SaveSettings()

@@ -1,6 +1,7 @@
 // The ZW tool window: the roster workbook above the boxes of the post-change forms.
 #pragma once
 
+#include "common/settings_records.h"
 #include "roster_tools/ui/roster_tool_window.h"
 
 #include <QPointer>
@@ -26,6 +27,8 @@ private:
     void btnParaClick();
 
     QPushButton *btnPara = nullptr;
+    // What the forms of the current run print; they read it until the run ends.
+    TZwcs m_printed;
 };
 
 // The ZW window created last.

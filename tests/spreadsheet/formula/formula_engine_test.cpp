@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"-A1%*'Sheet1'!B2", CellValue::Type::Number, -157.5, ""},
                     ValueCase{"B2*-10%", CellValue::Type::Number, -126, ""},
                     ValueCase{"IF(A1>12,\"10%\"&A3,\"\")", CellValue::Type::Text, 0, "10%abc"},
-                    // What the library the engine replaced could not compute, or computed wrongly.
+                    // Functions and rules a wage roster leans on.
                     ValueCase{"ROUND(A1,0)", CellValue::Type::Number, 13, ""},
                     ValueCase{"ABS(B1)", CellValue::Type::Number, 3.7, ""},
                     ValueCase{"TRUNC(B1)", CellValue::Type::Number, -3, ""},
@@ -265,7 +265,8 @@ TEST(FormulaEngine, HostileTextsAreRefusedQuickly)
         EXPECT_FALSE(engine.evaluate({5, 5})) << formula.substr(0, 20);
         EXPECT_FALSE(engine.translate(formula, {5, 5}, {6, 5})) << formula.substr(0, 20);
     }
-    // Each percent sign brackets its operand when spelled out for the library.
+    // Each percent sign is a step of the tree: a run longer than the evaluator may
+    // recurse is refused.
     engine.setFormula({5, 5}, "A1" + std::string(8000, '%'));
     EXPECT_FALSE(engine.evaluate({5, 5}));
     const std::string nested64 = std::string(64, '(') + "A1" + std::string(64, ')');
@@ -391,7 +392,7 @@ TEST(FormulaEngine, CellsOutsideTheSheetAreIgnored)
 }
 
 // An engine set up for fewer columns treats what lies past them as outside the sheet:
-// never handed to the library, and a formula reading there is not computed.
+// never held, and a formula reading there is not computed.
 TEST(FormulaEngine, AnEngineOfFewerColumnsKeepsToThem)
 {
     FormulaEngine engine("Sheet1", 5);

@@ -44,6 +44,13 @@ constexpr Function kFunctions[] = {
     {197, "TRUNC", kVariable}, {212, "ROUNDUP", 2},          {213, "ROUNDDOWN", 2},
     {221, "TODAY", 0},         {228, "SUMPRODUCT", kVariable}, {336, "CONCATENATE", kVariable},
     {345, "SUMIF", kVariable}, {346, "COUNTIF", 2},
+    {20, "SQRT", 1},           {28, "LOOKUP", kVariable},    {82, "SEARCH", kVariable},
+    {100, "CHOOSE", kVariable}, {101, "HLOOKUP", kVariable}, {112, "LOWER", 1},
+    {113, "UPPER", 1},         {117, "EXACT", 2},            {120, "SUBSTITUTE", kVariable},
+    {124, "FIND", kVariable},  {126, "ISERR", 1},            {127, "ISTEXT", 1},
+    {131, "N", 1},             {285, "FLOOR", 2},            {288, "CEILING", 2},
+    {337, "POWER", 2},         {344, "SUBTOTAL", kVariable}, {347, "COUNTBLANK", 1},
+    {351, "DATEDIF", 3},
 };
 
 const Function *function(uint16_t index)

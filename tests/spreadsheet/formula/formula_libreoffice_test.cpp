@@ -5,6 +5,8 @@
 // system.
 
 #include "spreadsheet/formula/formula_engine.h"
+#include "session_reading.h"
+#include "spreadsheet/xls/xls_reader.h"
 #include "spreadsheet/xlsx/xlsx_workbook.h"
 #include "support/temp_folder.h"
 #include "zip_parts.h"
@@ -183,7 +185,9 @@ void writeBook(const std::filesystem::path &file, bool dates1904)
 
 // LibreOffice's own profile, kept apart from any user's, tells it to recalculate every
 // formula on load; the conversion has two minutes.
-std::optional<std::filesystem::path> recalculatedByLibreOffice(const TempFolder &folder, const std::filesystem::path &file)
+// file must lie in folder; the result is folder/out/<its name>.<format>.
+std::optional<std::filesystem::path> recalculatedByLibreOffice(const TempFolder &folder, const std::filesystem::path &file,
+                                                               const std::string &format = "xlsx")
 {
     if (std::system("command -v soffice >/dev/null 2>&1") != 0)
         return std::nullopt;
@@ -195,10 +199,10 @@ std::optional<std::filesystem::path> recalculatedByLibreOffice(const TempFolder 
 </oor:items>
 )");
     const std::string command = "cd '" + folder.path().string() + "' && timeout 120 soffice -env:UserInstallation=file://"
-        + (folder / "profile").string() + " --headless --convert-to xlsx --outdir out '" + file.filename().string()
-        + "' >/dev/null 2>&1";
+        + (folder / "profile").string() + " --headless --convert-to " + format + " --outdir out '"
+        + file.filename().string() + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return folder / "out" / file.filename();
+    return folder / "out" / file.filename().replace_extension(format);
 }
 
 std::string spelt(const CellValue &v)
@@ -277,6 +281,94 @@ TEST_P(FormulasAgainstLibreOffice, EveryValueIsLibreOfficesValue)
     }
     EXPECT_EQ(compared, static_cast<int>(formulas.size()));
 }
+
+// A roster whose columns use what rosters use (ROUND for the 10 %, IF with AND, a grade
+// looked up on another sheet, amounts joined into text, SUBTOTAL, SUMIF, COUNTIF,
+// SUMPRODUCT, MAX, IFERROR, a whole-column SUM), saved once by LibreOffice as a
+// spreadsheet program saves it, then written back: every stored result must be what
+// LibreOffice computes for the written file.
+class RosterWriteBack : public testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(RosterWriteBack, EveryStoredResultIsLibreOfficesResult)
+{
+    const std::string format = GetParam();
+    TempFolder folder;
+    const auto authored = folder / "authored.xlsx";
+    {
+        lxw_workbook *book = workbook_new(authored.string().c_str());
+        lxw_worksheet *roster = workbook_add_worksheet(book, "花名册");
+        lxw_worksheet *grades = workbook_add_worksheet(book, "等级");
+        const char *names[] = {"尹士", "李四", "王五", "赵六", "钱七", "孙八"};
+        for (int row = 2; row <= 7; ++row) {
+            const auto r = static_cast<lxw_row_t>(row - 1);
+            const std::string n = std::to_string(row);
+            worksheet_write_string(roster, r, 0, names[row - 2], nullptr);
+            worksheet_write_number(roster, r, 1, 900 + 45 * row, nullptr);
+            worksheet_write_number(roster, r, 2, 150 + 17 * row, nullptr);
+            const std::string formulas[] = {"=ROUND(C" + n + "*0.1,0)", "=B" + n + "+C" + n + "+D" + n,
+                                            "=IF(AND(E" + n + ">1400,B" + n + ">1000),\"高\",\"低\")",
+                                            "=VLOOKUP(E" + n + ",等级!$A$1:$B$4,2)",
+                                            "=TEXT(E" + n + ",\"#,##0.00\")&\"元\"", "=E" + n + "/7&\"元\""};
+            for (lxw_col_t c = 0; c < 6; ++c)
+                worksheet_write_formula(roster, r, static_cast<lxw_col_t>(3 + c), formulas[c].c_str(), nullptr);
+        }
+        const char *totals[][2] = {{"D8", "=SUBTOTAL(9,D2:D7)"},          {"E8", "=SUM(E2:E7)"},
+                                   {"B9", "=SUMIF(C2:C7,\">250\",E2:E7)"}, {"C9", "=COUNTIF(F2:F7,\"高\")"},
+                                   {"D9", "=SUMPRODUCT((F2:F7=\"高\")*E2:E7)"}, {"E9", "=MAX(E2:E7)"},
+                                   {"F9", "=IFERROR(E8/(C2-C2),\"无\")"},   {"G9", "=SUM(E:E)"}};
+        for (const auto &[cell, formula] : totals) {
+            const auto at = spreadsheet::parseCellReference(cell);
+            worksheet_write_formula(roster, static_cast<lxw_row_t>(at->row - 1), static_cast<lxw_col_t>(at->column - 1),
+                                    formula, nullptr);
+        }
+        const char *levels[] = {"一级", "二级", "三级", "四级"};
+        for (int i = 0; i < 4; ++i) {
+            worksheet_write_number(grades, static_cast<lxw_row_t>(i), 0, 1000 + 150 * i, nullptr);
+            worksheet_write_string(grades, static_cast<lxw_row_t>(i), 1, levels[i], nullptr);
+        }
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    const auto saved = recalculatedByLibreOffice(folder, authored, format);
+    if (!saved)
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the write-back is not compared";
+    const auto file = folder / ("roster." + format);
+    std::filesystem::copy_file(*saved, file);
+    {
+        auto session = openWorkbook(file);
+        for (int row = 2; row <= 7; ++row)
+            session->writeCellInteger(row, 3, 260 + 20 * row);
+        session->closeWithSave();
+    }
+    const auto theirs = recalculatedByLibreOffice(folder, file);
+    const spreadsheet::XlsxWorkbook expected(*theirs);
+    // Ours as stored: an .xlsx by our reader's stored values, an .xls by its records.
+    std::unique_ptr<spreadsheet::XlsxWorkbook> oursXlsx;
+    std::unique_ptr<spreadsheet::SheetData> oursXls;
+    if (format == "xlsx")
+        oursXlsx = std::make_unique<spreadsheet::XlsxWorkbook>(file);
+    else
+        oursXls = spreadsheet::readXlsFirstSheet(file);
+    const spreadsheet::SheetData &ours = oursXlsx ? oursXlsx->cells() : *oursXls;
+    int compared = 0;
+    for (int row = 2; row <= 9; ++row) {
+        for (int column = 2; column <= 9; ++column) {
+            const bool formula = (row <= 7 && column >= 4) || (row == 8 && (column == 4 || column == 5))
+                || (row == 9 && column <= 7);
+            if (!formula)
+                continue;
+            const CellValue mine = ours.cell(row, column);
+            const CellValue lo = expected.cells().cell(row, column);
+            EXPECT_TRUE(same(mine, lo)) << spreadsheet::cellReference(row, column) << "\n  LibreOffice " << spelt(lo)
+                                        << "\n  stored      " << spelt(mine);
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 6 * 6 + 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RosterWriteBack, testing::Values("xlsx", "xls"));
 
 INSTANTIATE_TEST_SUITE_P(DateSystems, FormulasAgainstLibreOffice, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool> &p) { return p.param ? "Dates1904" : "Dates1900"; });

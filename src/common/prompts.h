@@ -18,6 +18,10 @@ class WaitWindow
 {
 public:
     virtual ~WaitWindow() = default;
+    // How far the operation has got, in a short line. Called as often as the operation
+    // likes; a window shows it once the operation has taken long enough for a clerk to
+    // wonder, a headless run keeps quiet.
+    virtual void showProgress(const GbkString &progress) { (void)progress; }
 };
 
 class Prompts

@@ -104,13 +104,13 @@ void SpreadsheetSession::writeCellInteger(int row, int column, int32_t value)
         d->xlsx->writeInteger(row, column, value);
 }
 
-void SpreadsheetSession::closeWithSave()
+void SpreadsheetSession::closeWithSave(const SaveProgressReport &report)
 {
     d->sheet();
     if (d->xlsx)
-        d->xlsx->save();
+        d->xlsx->save(report);
     else
-        d->xls->save();
+        d->xls->save(report);
     end();
 }
 

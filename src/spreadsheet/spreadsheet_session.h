@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "common/gbk.h"
+#include "spreadsheet/save_progress.h"
 #include "spreadsheet/workbook_open_error.h"
 
 #include <filesystem>
@@ -49,7 +50,8 @@ public:
     // can hold).
     void writeCellInteger(int row, int column, int32_t value);
     // Saves in place: temporary file beside the workbook, verified, renamed over it.
-    void closeWithSave();
+    // report, when given, hears how far a long save has got.
+    void closeWithSave(const SaveProgressReport &report = {});
     // Releases the workbook; never throws; safe to call more than once.
     void end();
 

@@ -32,6 +32,11 @@ class QtWaitWindow final : public WaitWindow
 public:
     explicit QtWaitWindow(const QString &message) : m_form(ShowWaitForm(message)) {}
     ~QtWaitWindow() override { delete m_form.data(); }
+    void showProgress(const GbkString &progress) override
+    {
+        if (m_form)
+            m_form->setProgress(gbk::toQString(progress));
+    }
 
 private:
     QPointer<TWaitForm> m_form; // the system may have closed and deleted it already

@@ -43,6 +43,15 @@ TWaitForm::TWaitForm()
     p.setColor(QPalette::WindowText, Qt::black);
     m_panelMessage->setPalette(p);
     row->addWidget(m_panelMessage, 1);
+    m_shown.start();
+}
+
+void TWaitForm::setProgress(const QString &progress)
+{
+    if (m_shown.elapsed() < m_progressDelay)
+        return;
+    m_panelMessage->setText(progress);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TWaitForm::setMessage(const QString &message)

@@ -2,6 +2,7 @@
 // looping clip and a message.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -22,11 +23,19 @@ public:
 
     void setMessage(const QString &message);
     QString message() const;
+    // Progress replaces the message once the window has been up for progressDelay
+    // milliseconds (until then it is kept back: a quick operation shows no counts), and
+    // is painted at once, the operation keeping the event loop busy.
+    void setProgress(const QString &progress);
+    static constexpr int kProgressDelayMs = 1000;
+    void setProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
     WaitAnimation *animation() const { return m_animation; }
 
 private:
     QLabel *m_panelMessage;
     WaitAnimation *m_animation;
+    QElapsedTimer m_shown;
+    int m_progressDelay = kProgressDelayMs;
 };
 
 // Creates a wait window with the message (the default text when empty), shows it

@@ -92,8 +92,14 @@ bool writeBackRoster(Prompts &prompts, IniFile &ini, const TXtcs &settings, std:
                 if (person.zz10 != 0)
                     sheet.writeCellInteger(row, column(kSupplementIncreaseField), person.zz10);
             }
+            // The save recomputes the formulas that read the written figures; through a
+            // long chain of them that takes seconds, which the wait window counts.
+            sheet.closeWithSave([&](const spreadsheet::SaveProgress &progress) {
+                wait->showProgress(gbk::fromUtf8("已算公式" + std::to_string(progress.formulasDone) + "个，已写"
+                                                 + std::to_string(progress.rowsDone) + "/"
+                                                 + std::to_string(progress.rowsTotal) + "行"));
+            });
             wait.reset();
-            sheet.closeWithSave();
         } catch (const ConversionError &) {
             sheet.end();
             prompts.message(failed);

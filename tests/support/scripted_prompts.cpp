@@ -6,11 +6,13 @@ namespace {
 class CountedWait : public WaitWindow
 {
 public:
-    explicit CountedWait(int &open) : m_open(open) { ++m_open; }
+    CountedWait(int &open, std::vector<std::string> &progress) : m_open(open), m_progress(progress) { ++m_open; }
     ~CountedWait() override { --m_open; }
+    void showProgress(const GbkString &progress) override { m_progress.push_back(gbk::toUtf8(progress)); }
 
 private:
     int &m_open;
+    std::vector<std::string> &m_progress;
 };
 
 } // namespace
@@ -50,7 +52,7 @@ GbkString ScriptedPrompts::chooseOpenFile(const GbkString &title, const GbkStrin
 std::unique_ptr<WaitWindow> ScriptedPrompts::showWait(const GbkString &message)
 {
     shown.push_back({"wait", message, {}, MessageIcon::None});
-    return std::make_unique<CountedWait>(waitWindowsOpen);
+    return std::make_unique<CountedWait>(waitWindowsOpen, progress);
 }
 
 std::vector<std::string> ScriptedPrompts::textsUtf8() const

@@ -24,6 +24,8 @@ public:
     std::deque<GbkString> fileChoices; // for chooseOpenFile; a cancel keeps the last name
     std::vector<Shown> shown;
     int waitWindowsOpen = 0;
+    // The progress lines the wait windows were given (UTF-8), in order.
+    std::vector<std::string> progress;
 
     Answer askYesNo(const GbkString &text, const GbkString &caption, MessageIcon icon) override;
     void message(const GbkString &text, const GbkString &caption, MessageIcon icon) override;

@@ -28,6 +28,31 @@ protected:
     }
 };
 
+// A long save tells the window how far it got; a quick one's counts never show.
+TEST_F(WaitWindow, ProgressReplacesTheMessageOnlyOnceTheWindowHasBeenUpAWhile)
+{
+    QPointer<TWaitForm> form = widgets::ShowWaitForm(QStringLiteral("正在写入数据到excel表，请稍等......"));
+    ASSERT_TRUE(form);
+    form->setProgress(QStringLiteral("已算公式10个，已写5/31行"));
+    EXPECT_EQ(form->message(), QStringLiteral("正在写入数据到excel表，请稍等......"));
+    form->setProgressDelay(0);
+    form->setProgress(QStringLiteral("已算公式200000个，已写4096/200000行"));
+    EXPECT_EQ(form->message(), QStringLiteral("已算公式200000个，已写4096/200000行"));
+    delete form.data();
+    // Through the prompts as the operations use them: a save just begun keeps its message.
+    widgets::QtPrompts prompts;
+    auto wait = prompts.showWait(gbk::fromUtf8("正在保存"));
+    wait->showProgress(gbk::fromUtf8("已算公式1个，已写1/1行"));
+    int forms = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *shown = qobject_cast<TWaitForm *>(widget); shown && shown->isVisible()) {
+            EXPECT_EQ(shown->message(), QStringLiteral("正在保存"));
+            ++forms;
+        }
+    }
+    EXPECT_EQ(forms, 1);
+}
+
 TEST_F(WaitWindow, ShowsOnTopCentredWithTheMessageOrTheDefault)
 {
     struct Case

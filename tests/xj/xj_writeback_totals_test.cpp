@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <sstream>
 
 using namespace quvela;
@@ -64,6 +65,15 @@ TEST_F(XjWriteBackTotals, TheExampleRosterTotalsAgreeWithTheWrittenAmounts)
     ASSERT_TRUE(writeBackRoster(prompts, ini, settings, "7", "30", *table));
     EXPECT_EQ(shownLog(), (std::vector<std::string>{"wait: 正在写入数据到excel表，请稍等......",
                                                     "message: OK!!! 数据保存完毕。"}));
+    // The wait window was told how far the save got: the row totals of the written
+    // rows and the column totals under them recomputed, every row copied.
+    ASSERT_FALSE(prompts.progress.empty());
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_match(prompts.progress.back(), counts, std::regex("已算公式(\\d+)个，已写(\\d+)/(\\d+)行")))
+        << prompts.progress.back();
+    EXPECT_GE(std::stoi(counts[1]), 2 * 15 + 2);
+    EXPECT_EQ(counts[2], "31");
+    EXPECT_EQ(counts[3], "31");
 
     spreadsheet::SpreadsheetSession ours;
     ours.open(book);

@@ -300,7 +300,7 @@ std::string XlsWorkbook::buildFile(std::vector<FormulaResult> *recalculated, std
     return rewriteCompoundFile(m_bytes, m_streamName, stream);
 }
 
-void XlsWorkbook::save()
+void XlsWorkbook::save(const SaveProgressReport &report)
 {
     if (m_writes.empty())
         return; // nothing changed: the file on disk is already what a save would write
@@ -309,6 +309,11 @@ void XlsWorkbook::save()
     std::vector<FormulaResult> others;
     try {
         bytes = buildFile(&results, &others);
+        if (report) {
+            // The sheet is rebuilt whole in memory: its rows are done with the formulas.
+            const int rows = m_cells->lastRow();
+            report({results.size() + others.size(), rows, rows});
+        }
     } catch (const QuvelaError &e) {
         saveFailed(gbk::toUtf8(e.message()));
     }

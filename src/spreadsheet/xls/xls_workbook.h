@@ -3,6 +3,7 @@
 #pragma once
 
 #include "spreadsheet/pending_writes.h"
+#include "spreadsheet/save_progress.h"
 #include "spreadsheet/sheet_data.h"
 #include "spreadsheet/xls/xls_sheet_editor.h"
 
@@ -44,7 +45,7 @@ public:
 
     // Writes buildFile() beside the original, reads it back and checks every cell, then
     // renames it over the original. Throws QuvelaError; the original is then untouched.
-    void save();
+    void save(const SaveProgressReport &report = {});
 
 private:
     void load();

@@ -48,6 +48,7 @@ public:
     }
 
     void reserve(std::size_t bytes) { m_out.reserve(bytes); }
+    void onRowReached(const std::function<void(int)> &report) { m_rowReached = report; }
 
     std::string run(XmlScanner &scanner)
     {
@@ -156,6 +157,10 @@ private:
         if (row <= m_row || row > kMaxRows)
             unfollowable("工作表的行顺序异常");
         m_row = row;
+        if (m_rowReached && ++m_rowsSinceReport == kRowsBetweenReports) {
+            m_rowsSinceReport = 0;
+            m_rowReached(row);
+        }
         m_column = 0;
         flushRowsBefore(row);
         m_rowWrites = nullptr;
@@ -457,6 +462,9 @@ private:
     std::string m_rowStyle;
     std::string m_out;
     bool m_inSheetData = false;
+    static constexpr int kRowsBetweenReports = 4096;
+    std::function<void(int)> m_rowReached;
+    int m_rowsSinceReport = 0;
     int m_row = 0;
     int m_column = 0;
 };
@@ -464,10 +472,12 @@ private:
 } // namespace
 
 std::string rewriteSheet(XmlScanner::Source source, const PendingWrites &writes,
-                         const FormulaCellEdits &edits, std::size_t sizeHint)
+                         const FormulaCellEdits &edits, std::size_t sizeHint,
+                         const std::function<void(int row)> &rowReached)
 {
     XmlScanner scanner(std::move(source));
     Rewriter rewriter(writes, edits);
+    rewriter.onRowReached(rowReached);
     // Written values and new results make the part a little longer than it was.
     if (sizeHint > 0)
         rewriter.reserve(sizeHint + sizeHint / 16 + 64 * (writes.size() + edits.size()));

@@ -7,6 +7,7 @@
 #include "spreadsheet/xlsx/xml_scanner.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,8 +21,10 @@ namespace quvela::spreadsheet {
 // XmlError when the XML is damaged.
 // Formula cells named in edits change as the edit says and keep everything else.
 // sizeHint: about how long the part is, so that the new text is not grown and copied
-// again and again; 0 when not known.
+// again and again; 0 when not known. rowReached, when given, hears the number of the
+// row being copied every few thousand rows.
 std::string rewriteSheet(XmlScanner::Source source, const PendingWrites &writes,
-                         const FormulaCellEdits &edits = {}, std::size_t sizeHint = 0);
+                         const FormulaCellEdits &edits = {}, std::size_t sizeHint = 0,
+                         const std::function<void(int row)> &rowReached = {});
 
 } // namespace quvela::spreadsheet

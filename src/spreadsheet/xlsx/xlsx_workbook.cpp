@@ -59,7 +59,8 @@ const int32_t *XlsxWorkbook::pendingValue(int row, int column) const
 }
 
 std::string XlsxWorkbook::buildArchive(const std::filesystem::path &temporary, const FormulaCellEdits &edits,
-                                       const std::map<std::string, FormulaCellEdits> &otherSheetEdits)
+                                       const std::map<std::string, FormulaCellEdits> &otherSheetEdits,
+                                       const std::function<void(int row)> &rowReached)
 {
     zip_t *source = m_package->handle();
     int error = 0;
@@ -83,7 +84,7 @@ std::string XlsxWorkbook::buildArchive(const std::filesystem::path &temporary, c
                 [&](const auto &entry) { return ZipPackage::normalise(entry.first) == name; });
             if (name == sheet) {
                 replacement = &buffers.emplace_back(
-                    rewriteSheet(m_package->stream(i), m_writes, edits, m_package->sizeHint(i)));
+                    rewriteSheet(m_package->stream(i), m_writes, edits, m_package->sizeHint(i), rowReached));
             } else if (other != otherSheetEdits.end()) {
                 // Another sheet's stale results go; a sheet that cannot be followed is
                 // copied as it is rather than stop the save.
@@ -139,7 +140,7 @@ std::string XlsxWorkbook::buildArchive(const std::filesystem::path &temporary, c
     return {};
 }
 
-void XlsxWorkbook::save()
+void XlsxWorkbook::save(const SaveProgressReport &report)
 {
     if (m_writes.empty())
         return; // nothing changed: the file on disk is already what a save would write
@@ -156,6 +157,12 @@ void XlsxWorkbook::save()
     try {
         XlsxRecalculationSheets sheets(*m_package, m_parts, *m_cells, m_formulas, m_sharedStrings);
         const std::vector<std::vector<FormulaResult>> results = recalculateWorkbook(sheets, m_writes);
+        SaveProgress progress;
+        progress.rowsTotal = m_cells->lastRow();
+        for (const auto &sheetResults : results)
+            progress.formulasDone += sheetResults.size();
+        if (report)
+            report(progress);
         edits = planFormulaEdits(m_writes, m_formulas, *m_cells, results[0]);
         const CellStore unread; // a sheet whose results can only be removed
         for (std::size_t s = 1; s < results.size(); ++s) {
@@ -166,7 +173,16 @@ void XlsxWorkbook::save()
             if (!sheetEdits.empty())
                 otherSheetEdits[sheets.part(s)] = std::move(sheetEdits);
         }
-        problem = buildArchive(temporary, edits, otherSheetEdits);
+        problem = buildArchive(temporary, edits, otherSheetEdits, [&](int row) {
+            if (!report)
+                return;
+            progress.rowsDone = std::min(row, progress.rowsTotal);
+            report(progress);
+        });
+        if (report && problem.empty()) {
+            progress.rowsDone = progress.rowsTotal;
+            report(progress);
+        }
     } catch (const QuvelaError &e) {
         removeTemporary();
         saveFailed(gbk::toUtf8(e.message()));

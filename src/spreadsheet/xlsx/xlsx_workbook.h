@@ -6,6 +6,7 @@
 #include "spreadsheet/formula/formula_cell_edits.h"
 #include "spreadsheet/formula/formula_sheet.h"
 #include "spreadsheet/formula/sheet_formulas.h"
+#include "spreadsheet/save_progress.h"
 #include "spreadsheet/xlsx/xlsx_parts.h"
 #include "spreadsheet/xlsx/xlsx_sheet_rewriter.h"
 #include "spreadsheet/xlsx/zip_package.h"
@@ -41,11 +42,12 @@ public:
     // the formulas of the other sheets that read it, directly or through each other.
     // The new file is written beside the original, read back and checked, then renamed
     // over it. Throws QuvelaError; the original is then untouched.
-    void save();
+    void save(const SaveProgressReport &report = {});
 
 private:
     std::string buildArchive(const std::filesystem::path &temporary, const FormulaCellEdits &edits,
-                             const std::map<std::string, FormulaCellEdits> &otherSheetEdits);
+                             const std::map<std::string, FormulaCellEdits> &otherSheetEdits,
+                             const std::function<void(int row)> &rowReached);
 
     std::filesystem::path m_file;
     std::unique_ptr<ZipPackage> m_package;

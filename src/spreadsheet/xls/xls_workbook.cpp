@@ -11,6 +11,7 @@
 #include "spreadsheet/xls/xls_reader.h"
 #include "spreadsheet/xls/xls_sheet_data.h"
 
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <set>
@@ -357,18 +358,21 @@ void XlsWorkbook::save(const SaveProgressReport &report)
         saveFailed("校验新文件失败：" + gbk::toUtf8(e.message()));
     }
 
-    const std::filesystem::path temporary = temporarySibling(m_file);
+    const std::filesystem::path target = prepareSave(m_file);
+    const std::filesystem::path temporary = temporarySibling(target);
     {
+        errno = 0; // the stream keeps no reason of its own; the system's tells a full disk
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
+            const int error = errno;
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
-            saveFailed("无法写入临时文件");
+            saveFailed(error != 0 ? "无法写入临时文件：" + writeFailureReason(error) : std::string("无法写入临时文件"));
         }
     }
-    replaceFile(temporary, m_file);
+    replaceFile(temporary, target);
     m_bytes = std::move(bytes);
     m_writes.clear();
     load();

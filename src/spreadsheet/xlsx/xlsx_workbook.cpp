@@ -133,7 +133,11 @@ std::string XlsxWorkbook::buildArchive(const std::filesystem::path &temporary, c
         throw;
     }
     if (zip_close(target) != 0) {
-        const std::string detail = zip_strerror(target);
+        // The zip writer's own text of a full disk reads "Seek error" or the like.
+        zip_error_t *zipError = zip_get_error(target);
+        const std::string detail = zip_error_system_type(zipError) == ZIP_ET_SYS
+            ? writeFailureReason(zip_error_code_system(zipError))
+            : std::string(zip_strerror(target));
         zip_discard(target);
         return "写入临时文件失败：" + detail;
     }
@@ -146,7 +150,8 @@ void XlsxWorkbook::save(const SaveProgressReport &report)
         return; // nothing changed: the file on disk is already what a save would write
     if (!m_package)
         saveFailed("工作簿已无法访问");
-    const std::filesystem::path temporary = temporarySibling(m_file);
+    const std::filesystem::path target = prepareSave(m_file);
+    const std::filesystem::path temporary = temporarySibling(target);
     auto removeTemporary = [&] {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
@@ -233,7 +238,7 @@ void XlsxWorkbook::save(const SaveProgressReport &report)
         }
     };
     try {
-        replaceFile(temporary, m_file);
+        replaceFile(temporary, target);
     } catch (...) {
         reopen();
         throw;

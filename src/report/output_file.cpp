@@ -1,6 +1,7 @@
 #include "report/output_file.h"
 
 #include "common/errors.h"
+#include "common/save_file_commit.h"
 
 namespace quvela::report {
 
@@ -19,14 +20,14 @@ void OutputFile::write(std::string_view bytes)
 {
     open();
     if (m_file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-        throw QuvelaError(writeFailure(m_file.fileName(), m_file.errorString()));
+        throw QuvelaError(writeFailure(m_file.fileName(), cancelSaveFile(m_file)));
 }
 
 void OutputFile::commit()
 {
     open();
-    if (!m_file.commit())
-        throw QuvelaError(writeFailure(m_file.fileName(), m_file.errorString()));
+    if (const QString why = commitSaveFile(m_file); !why.isEmpty())
+        throw QuvelaError(writeFailure(m_file.fileName(), why));
 }
 
 } // namespace quvela::report

@@ -1,9 +1,11 @@
 #include "report/page_image.h"
 
 #include "common/errors.h"
+#include "common/save_file_commit.h"
 #include "report/output_file.h"
 #include "report/page_painter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -33,10 +35,20 @@ QImage renderPageImage(const RenderedPage &page, double dpi)
 
 void writePng(const RenderedPage &page, const QString &fileName, double dpi)
 {
+    // Encoded in memory first: the PNG encoder gives up on a failing file without
+    // freeing what it holds, and its reason would not say the disk is full.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!renderPageImage(page, dpi).save(&buffer, "PNG"))
+        throw QuvelaError(writeFailure(fileName, QStringLiteral("PNG")));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !renderPageImage(page, dpi).save(&file, "PNG")
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
         throw QuvelaError(writeFailure(fileName, file.errorString()));
+    if (file.write(png) != png.size())
+        throw QuvelaError(writeFailure(fileName, cancelSaveFile(file)));
+    if (const QString why = commitSaveFile(file); !why.isEmpty())
+        throw QuvelaError(writeFailure(fileName, why));
 }
 
 PngFolderWriter::PngFolderWriter(const QString &folder, double dpi) : m_folder(folder), m_dpi(dpi)

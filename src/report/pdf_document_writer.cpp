@@ -1,6 +1,7 @@
 #include "report/pdf_document_writer.h"
 
 #include "common/errors.h"
+#include "common/save_file_commit.h"
 #include "report/output_file.h"
 #include "report/page_painter.h"
 
@@ -89,8 +90,8 @@ void PdfDocumentWriter::commit()
         return;
     d->painter.end();
     d->writer.reset();
-    if (!d->file.commit())
-        throw QuvelaError(writeFailure(d->fileName, d->file.errorString()));
+    if (const QString why = commitSaveFile(d->file); !why.isEmpty())
+        throw QuvelaError(writeFailure(d->fileName, why));
 }
 
 void writePdf(const PageStore &pages, const QString &fileName)

@@ -7,6 +7,7 @@
 #include "report/pdf_document_writer.h"
 #include "report/text_export.h"
 #include "support/file_bytes.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -172,6 +173,39 @@ TEST_F(Outputs, OutputIntoAMissingFolderFailsWithAMessage)
         }
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// Every output onto a full disk: a message that says so, and an older file of that
+// name as it was (a save that could not write must never leave an empty file behind).
+TEST_F(Outputs, OutputOntoAFullDiskSaysSoAndKeepsTheOlderFile)
+{
+    test::FullDisk disk(dir / "disk");
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const RenderedPage page = formPage("a", "b", "c");
+    struct Case
+    {
+        const char *file;
+        std::function<void(const QString &)> write;
+    };
+    const Case cases[] = {
+        {"forms.pdf", [&](const QString &f) { writePdf({page}, f); }},
+        {"forms.txt", [&](const QString &f) { writeTextExport({page}, f); }},
+        {"forms.json", [&](const QString &f) { writeJsonDump({page}, f); }},
+        {"form.png", [&](const QString &f) { writePng(page, f, 50); }},
+    };
+    for (const Case &c : cases)
+        std::ofstream(disk.path() / c.file) << "older";
+    disk.fill();
+    for (const Case &c : cases) {
+        try {
+            c.write(qs(disk.path() / c.file));
+            ADD_FAILURE() << c.file << " written";
+        } catch (const QuvelaError &e) {
+            EXPECT_EQ(gbk::toUtf8(e.message()), "无法写入文件 " + (disk.path() / c.file).string() + "：磁盘已满");
+        }
+        EXPECT_EQ(fileBytes(disk.path() / c.file), "older") << c.file;
+    }
 }
 
 ReportLabel textLabel(const char *utf8, double x, double y, double width = 0, Align align = Align::Left)

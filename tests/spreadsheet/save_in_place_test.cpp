@@ -3,12 +3,12 @@
 #include "common/errors.h"
 #include "session_reading.h"
 #include "spreadsheet/atomic_file_replace.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_rows.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,36 +200,6 @@ TEST_P(SaveInPlace, LeftoversOfAKilledSaveGoAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SaveInPlace, testing::Values("xlsx", "xls"));
-
-// A real full disk: a small tmpfs, filled up.
-class FullDisk
-{
-public:
-    explicit FullDisk(const fs::path &mountPoint)
-        : m_mountPoint(mountPoint)
-    {
-        fs::create_directories(m_mountPoint);
-        m_mounted = ::mount("tmpfs", m_mountPoint.c_str(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~FullDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_mountPoint.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    // Takes every free block but a few: enough for small files, not for a workbook.
-    void fill() const
-    {
-        std::ofstream filler(m_mountPoint / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
-            ;
-    }
-
-private:
-    fs::path m_mountPoint;
-    bool m_mounted = false;
-};
 
 TEST(SaveInPlaceFullDisk, SaysTheDiskIsFullAndKeepsTheRoster)
 {

@@ -29,6 +29,7 @@ public:
         jbcs = TJbcs{};
         jbcs.ProgramDir = gbk::fromPath(context.programDir);
         const IniFile ini(jb::jbSettingsFile(jbcs.ProgramDir));
+        ini.requireReadable();
         jb::LoadJbSettings(ini, jbcs);
         if (mode && *mode != jbcs.Mode)
             jb::LoadJbModeSettings(ini, *mode, jbcs);

@@ -29,6 +29,8 @@ public:
         m_record = Record{};
         m_record.ProgramDir = gbk::fromPath(context.programDir);
         const IniFile ini(m_settingsFile(m_record.ProgramDir));
+        // Nobody would see forms printed with defaults in place of the clerk's settings.
+        ini.requireReadable();
         m_loadSettings(ini, m_record);
         return {m_record.WorkbookFile, m_record.StartRow, m_record.EndRow, m_record.OpinionWidth};
     }

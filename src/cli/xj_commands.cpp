@@ -25,6 +25,8 @@ struct XjProgramFolder
     {
         xjcs = TXtcs{};
         xjcs.ProgramDir = gbk::fromPath(dir);
+        // Unseen defaults would go into forms and rows: the run stops instead.
+        ini.requireReadable();
         LoadXjSettings(ini, xjcs);
         table = xj::XjTable::open(dir / "xjgz.db");
     }

@@ -37,6 +37,7 @@ int printAction(BatchContext &context)
     IniFile ini(xjSettingsFile(gbk::fromPath(context.programDir)));
     xjcs = TXtcs{};
     xjcs.ProgramDir = gbk::fromPath(context.programDir);
+    ini.requireReadable();
     LoadXjSettings(ini, xjcs);
     const auto table = xj::XjTable::open(context.programDir / "xjgz.db");
 

@@ -1,11 +1,15 @@
 #include "common/ini_file.h"
 
 #include "common/errors.h"
+#include "common/prompts.h"
+#include "common/save_file_commit.h"
 #include "common/pub_func.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <cstdio>
 #include <fstream>
@@ -21,13 +25,52 @@ namespace fs = std::filesystem;
 // is neither read into memory nor overwritten.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+// How the file was saved; a write keeps it so.
+enum class Encoding { Gbk, Utf8Bom, Utf16Le, Utf16Be };
 
 struct FileContent
 {
     bool exists = false;
     bool readable = false;
-    std::string bytes;
+    std::string bytes;         // GBK, or UTF-8 after its byte order mark
+    Encoding encoding = Encoding::Gbk;
+    std::string problem;       // UTF-8: why an existing file was not read
 };
+
+// UTF-16 text (Windows Notepad's "Unicode") as UTF-8 behind a byte order mark, so the
+// rest of the reader treats it as a UTF-8 file; nothing when it is not valid UTF-16.
+std::optional<std::string> utf16AsUtf8(std::string_view bytes, Encoding encoding)
+{
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    QStringDecoder decoder(encoding == Encoding::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (decoder.hasError())
+        return std::nullopt;
+    // The decoder lets a lone half of a surrogate pair through; it has no character.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return std::nullopt;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(kUtf8Bom) + std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+// The bytes to store for text built as UTF-8 behind its byte order mark.
+std::string utf8AsUtf16(std::string_view text, Encoding encoding)
+{
+    if (text.starts_with(kUtf8Bom))
+        text.remove_prefix(kUtf8Bom.size());
+    QStringEncoder encoder(encoding == Encoding::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QByteArray bytes = encoder(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return std::string(encoding == Encoding::Utf16Le ? kUtf16LeBom : kUtf16BeBom)
+        + std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 
 FileContent load(const fs::path &file)
 {
@@ -38,23 +81,50 @@ FileContent load(const fs::path &file)
         return content;
     content.exists = true;
     // Only a regular file is read: a folder or a pipe at that name would hang or fail.
-    if (error || status.type() != fs::file_type::regular)
+    if (error || status.type() != fs::file_type::regular) {
+        content.problem = "不是普通文件";
         return content;
+    }
     const std::uintmax_t size = fs::file_size(file, error);
-    if (error || size > kMaxFileBytes)
+    if (!error && size > kMaxFileBytes) {
+        content.problem = "文件大于 1 MB，不是设置文件";
         return content;
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in)
+    if (error || !in) {
+        content.problem = "无法打开文件";
         return content;
+    }
     // One byte more than the size found, to notice a file that grew meanwhile.
     std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad())
+    if (in.bad()) {
+        content.problem = "读取出错";
         return content;
+    }
     const auto got = static_cast<std::size_t>(in.gcount());
-    if (got > kMaxFileBytes)
+    if (got > kMaxFileBytes) {
+        content.problem = "文件大于 1 MB，不是设置文件";
         return content;
+    }
     bytes.resize(got);
+    const std::string_view view(bytes);
+    if (view.starts_with(kUtf16LeBom) || view.starts_with(kUtf16BeBom)) {
+        content.encoding = view.starts_with(kUtf16LeBom) ? Encoding::Utf16Le : Encoding::Utf16Be;
+        std::optional<std::string> text = utf16AsUtf8(view.substr(2), content.encoding);
+        if (!text) {
+            content.problem = "UTF-16 编码有误";
+            return content;
+        }
+        bytes = std::move(*text);
+    } else if (view.starts_with(kUtf8Bom)) {
+        content.encoding = Encoding::Utf8Bom;
+    } else if (view.find('\0') != std::string_view::npos) {
+        // UTF-16 without its mark, or no text at all: read as GBK it would give keys
+        // that are not there, and a write would add GBK lines to it.
+        content.problem = "不是可识别编码的文本文件";
+        return content;
+    }
     content.bytes = std::move(bytes);
     content.readable = true;
     return content;
@@ -254,8 +324,11 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         return QuvelaError(gbk::fromUtf8("无法写入设置文件 ") + gbk::fromPath(m_file));
     };
     FileContent content = load(m_file);
+    // Replacing a file that could not be read would lose its other keys.
     if (content.exists && !content.readable)
-        throw cannotWrite();
+        throw QuvelaError(gbk::fromUtf8("无法写入设置文件 ") + gbk::fromPath(m_file)
+                          + gbk::fromUtf8("（" + content.problem + "），文件未被修改。"));
+    const Encoding encoding = content.encoding;
 
     GbkString oneLine(value);
     for (char &c : oneLine)
@@ -296,16 +369,40 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         out.append(ini.fromGbk(key)).append("=").append(storedValue).append(eol);
     }
 
+    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be)
+        out = utf8AsUtf16(out, encoding);
+
+    const auto cannotWriteBecause = [this](const QString &why) {
+        return QuvelaError(gbk::fromUtf8("无法写入设置文件 ") + gbk::fromPath(m_file) + gbk::fromUtf8("（")
+                           + gbk::fromQString(why) + gbk::fromUtf8("），文件未被修改。"));
+    };
     QSaveFile file(qtPath(m_file));
     if (!file.open(QIODevice::WriteOnly))
         throw cannotWrite();
-    if (file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
-        file.cancelWriting();
-        file.commit();
-        throw cannotWrite();
-    }
-    if (!file.commit())
-        throw cannotWrite();
+    if (file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()))
+        throw cannotWriteBecause(cancelSaveFile(file));
+    if (const QString why = commitSaveFile(file); !why.isEmpty())
+        throw cannotWriteBecause(why);
+}
+
+GbkString IniFile::readProblem() const
+{
+    const FileContent content = load(m_file);
+    if (!content.exists || content.readable)
+        return {};
+    return gbk::fromUtf8("无法读取设置文件 ") + gbk::fromPath(m_file) + gbk::fromUtf8("（" + content.problem + "）。");
+}
+
+void IniFile::requireReadable() const
+{
+    if (GbkString problem = readProblem(); !problem.empty())
+        throw QuvelaError(std::move(problem));
+}
+
+void reportUnreadableSettings(Prompts &prompts, const IniFile &ini)
+{
+    if (const GbkString problem = ini.readProblem(); !problem.empty())
+        prompts.message(problem + gbk::fromUtf8("\n各项设置暂用默认值，该文件不会被改写。"), {}, MessageIcon::Warning);
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int32_t value)

@@ -19,7 +19,9 @@ inline constexpr std::string_view kSettingsSection = "xtcs";
 // of its key (or adds one) and keeps every other byte, line ends included, so a file of
 // an older installation survives. The file is replaced atomically; it is never held open.
 // A missing, unreadable or oversized file reads as empty, so every read gives its
-// default. A file with a UTF-8 byte order mark is taken as UTF-8 text and stays so.
+// default; readProblem says why an existing one was not read. A file with a byte order
+// mark is taken as UTF-8 or UTF-16 text (as Windows Notepad saves "UTF-8" and
+// "Unicode") and written back in the same encoding.
 class IniFile
 {
 public:
@@ -34,6 +36,12 @@ public:
     // The stored date-time (y-M-d with "-", "/" or "." and an optional H:mm or H:mm:ss);
     // def when the key is missing or the text is not a valid date-time.
     QDateTime readDateTime(std::string_view section, std::string_view key, const QDateTime &def) const;
+
+    // Empty when the file was read or does not exist; otherwise "无法读取设置文件 NAME（WHY）。"
+    // (not a regular file, over 1 MB, not text in an encoding known here, unreadable).
+    GbkString readProblem() const;
+    // Throws QuvelaError with readProblem when there is one.
+    void requireReadable() const;
 
     // Each write reaches the disk before it returns. Throws QuvelaError when the file
     // cannot be written, or when an existing file cannot be read (replacing it would
@@ -51,5 +59,11 @@ public:
 private:
     std::filesystem::path m_file;
 };
+
+class Prompts;
+
+// A tool window being created tells the clerk about a settings file it could not read
+// (readProblem), then goes on with the defaults; the file is left as it is.
+void reportUnreadableSettings(Prompts &prompts, const IniFile &ini);
 
 } // namespace quvela

@@ -1,6 +1,8 @@
 #include "common/errors.h"
 #include "common/ini_file.h"
+#include "support/full_disk.h"
 
+#include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -214,6 +216,98 @@ TEST_F(IniFileTest, WhatCannotBeReadIsNeitherReadNorOverwritten)
     IniFile nowhere(folder() / "missing" / "xjgz.ini");
     EXPECT_THROW(nowhere.writeString("xtcs", "File", "x"), QuvelaError);
     EXPECT_EQ(nowhere.readString("xtcs", "File", "def"), "def");
+}
+
+// UTF-16 as Windows Notepad saves "Unicode" (little-endian) and "Unicode big endian",
+// each behind its byte order mark.
+std::string utf16(const std::string &utf8, bool littleEndian)
+{
+    const std::u16string text = QString::fromStdString(utf8).toStdU16String();
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+TEST_F(IniFileTest, Utf16FilesAreReadAndStayUtf16)
+{
+    for (const bool littleEndian : {true, false}) {
+        SCOPED_TRACE(littleEndian ? "UTF-16LE" : "UTF-16BE");
+        put(utf16("[xtcs]\r\nArea=工资处\r\nStart=12\r\n", littleEndian));
+        IniFile ini(file());
+        EXPECT_EQ(ini.readProblem(), "");
+        EXPECT_EQ(ini.readString("xtcs", "Area", "def"), gbk::fromUtf8("工资处"));
+        EXPECT_EQ(ini.readInteger("XTCS", "start", 0), 12);
+        // A changed key and a new one (as the import remembers its workbook), outside
+        // GBK too: the file stays UTF-16 throughout.
+        ini.writeString("xtcs", "Start", "7");
+        ini.writeString("xtcs", "excelFileName", gbk::fromUtf8("D:\\工资\\花名册\xF0\xA0\x80\x80.xls"));
+        EXPECT_EQ(contents(), utf16("[xtcs]\r\nArea=工资处\r\nStart=7\r\n"
+                                    "excelFileName=D:\\工资\\花名册\xF0\xA0\x80\x80.xls\r\n",
+                                    littleEndian));
+        EXPECT_EQ(ini.readString("xtcs", "excelFileName", "def"),
+                  gbk::fromUtf8("D:\\工资\\花名册\xF0\xA0\x80\x80.xls"));
+    }
+}
+
+TEST_F(IniFileTest, UnreadableFilesAreNamedAndLeftAlone)
+{
+    const struct
+    {
+        const char *what;
+        std::string bytes;
+        const char *reason;
+    } cases[] = {
+        {"UTF-16 without its mark", std::string("[\0x\0t\0c\0s\0]\0", 12), "不是可识别编码的文本文件"},
+        {"UTF-16 cut in half", std::string("\xFF\xFE[\0x\0t", 7), "UTF-16 编码有误"},
+        {"UTF-16 with a lone surrogate", std::string("\xFF\xFE[\0\x00\xD8]\0", 8), "UTF-16 编码有误"},
+        {"over 1 MB", "[xtcs]\r\nFile=big\r\n" + std::string(2 << 20, ';'), "文件大于 1 MB，不是设置文件"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put(c.bytes);
+        IniFile ini(file());
+        const std::string expected = "无法读取设置文件 " + file().string() + "（" + c.reason + "）。";
+        EXPECT_EQ(gbk::toUtf8(ini.readProblem()), expected);
+        EXPECT_EQ(ini.readString("xtcs", "File", "def"), "def");
+        try {
+            ini.requireReadable();
+            ADD_FAILURE() << "no error";
+        } catch (const QuvelaError &e) {
+            EXPECT_EQ(gbk::toUtf8(e.message()), expected);
+        }
+        EXPECT_THROW(ini.writeString("xtcs", "File", "x"), QuvelaError);
+        EXPECT_EQ(contents(), c.bytes);
+    }
+    // Missing or fine: nothing to say.
+    fs::remove(file());
+    EXPECT_EQ(IniFile(file()).readProblem(), "");
+    put("[xtcs]\r\n");
+    EXPECT_EQ(IniFile(file()).readProblem(), "");
+}
+
+TEST_F(IniFileTest, AFullDiskKeepsTheFileAndSaysSo)
+{
+    test::FullDisk disk(folder() / "disk");
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path settings = disk.path() / "xjgz.ini";
+    IniFile ini(settings);
+    ini.writeString("xtcs", "File", "zar(2010)1");
+    ini.writeString("xtcs", "Area", gbk::fromUtf8("工资处"));
+    disk.fill();
+    try {
+        ini.writeString("xtcs", "Start", "9");
+        ADD_FAILURE() << "written on a full disk";
+    } catch (const QuvelaError &e) {
+        EXPECT_EQ(gbk::toUtf8(e.message()), "无法写入设置文件 " + settings.string() + "（磁盘已满），文件未被修改。");
+    }
+    EXPECT_EQ(ini.readString("xtcs", "File", "def"), "zar(2010)1");
+    EXPECT_EQ(ini.readString("xtcs", "Area", "def"), gbk::fromUtf8("工资处"));
+    EXPECT_EQ(ini.readString("xtcs", "Start", "def"), "def");
 }
 
 TEST_F(IniFileTest, IntegersReadStrictlyWithTheirDefault)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <fstream>
 
 using namespace quvela;
@@ -92,6 +94,29 @@ TEST_F(ZwBatch, RunsThatWriteNothing)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf")) << c.settings << c.args;
     }
+}
+
+// Settings as an editor may have saved them: UTF-16 as Notepad's "Unicode" is read;
+// a file that cannot be read stops the run with its name instead of printing defaults.
+TEST_F(ZwBatch, SettingsFileInUtf16OrUnreadable)
+{
+    const std::string lines = "[xtcs]\r\nFile=某人社(2011)9号\r\nStart=7\r\nEnd=7\r\nexcelFileName=" + workbook().string() + "\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t unit : QString::fromStdString(lines).toStdU16String())
+        utf16 += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    std::ofstream(folder / "zwgz.ini", std::ios::binary) << utf16;
+    BatchRun run = batch("--pdf " + pdf() + " --txt " + txt());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(fileBytes(folder / "out.txt").find("某人社(2011)9号"), std::string::npos);
+
+    // The same without its byte order mark is no text this reader knows.
+    std::filesystem::remove(folder / "out.pdf");
+    std::ofstream(folder / "zwgz.ini", std::ios::binary) << utf16.substr(2);
+    run = batch("--pdf " + pdf());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "无法读取设置文件 " + (folder / "zwgz.ini").string() + "（不是可识别编码的文本文件）。\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf"));
+    EXPECT_EQ(fileBytes(folder / "zwgz.ini"), utf16.substr(2));
 }
 
 } // namespace

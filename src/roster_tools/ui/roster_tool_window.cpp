@@ -46,6 +46,7 @@ RosterToolWindow::RosterToolWindow(Prompts &prompts, const std::filesystem::path
     setObjectName(m_texts.objectName);
     setFont(widgets::toolFont());
     buildControls();
+    reportUnreadableSettings(m_prompts, m_ini);
 }
 
 RosterToolWindow::~RosterToolWindow() = default;

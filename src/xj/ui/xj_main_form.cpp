@@ -66,6 +66,7 @@ TXjMainForm::TXjMainForm(Prompts &prompts, QWidget *parent)
 
     xjcs.ProgramDir = gbk::fromQString(widgets::programFolder());
     buildControls();
+    reportUnreadableSettings(m_prompts, m_ini);
     guarded([this] { LoadXjSettings(m_ini, xjcs); });
     m_edFile->setText(gbk::toQString(xjcs.FileNo));
     m_edArea->setText(gbk::toQString(xjcs.Issuer));

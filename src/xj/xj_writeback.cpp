@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/pub_func.h"
 #include "common/xj_settings.h"
+#include "spreadsheet/roster_write_check.h"
 #include "spreadsheet/spreadsheet_session.h"
 #include "xj/roster_session.h"
 #include "xj/worksheet_rows.h"
@@ -47,6 +48,11 @@ bool writeBackRoster(Prompts &prompts, IniFile &ini, const TXtcs &settings, std:
         if (file.empty())
             return false;
 
+        // Held from the first cell read to the save: a second write-back reading the cells
+        // meanwhile would save over these figures with the ones it read before.
+        std::unique_ptr<spreadsheet::RosterWriteLock> lock;
+        if (!spreadsheet::beginRosterWrite(prompts, gbk::toPath(file), lock))
+            return false;
         spreadsheet::SpreadsheetSession sheet;
         if (!openRosterWorkbook(prompts, sheet, file))
             return false;
@@ -118,6 +124,7 @@ bool writeBackRoster(Prompts &prompts, IniFile &ini, const TXtcs &settings, std:
             return false;
         }
         sheet.end();
+        lock.reset();
         prompts.message(gbk::fromUtf8("OK!!! 数据保存完毕。"));
         if (!namesDisagree.empty())
             prompts.message(notWrittenMessage(namesDisagree), gbk::fromUtf8("薪级调整"), MessageIcon::Warning);

@@ -1,4 +1,5 @@
 #include "common/column_map.h"
+#include "spreadsheet/roster_lock.h"
 #include "spreadsheet/spreadsheet_session.h"
 #include "xj/roster_workbook.h"
 #include "xj/xj_adjust.h"
@@ -9,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <latch>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using namespace quvela;
 using namespace quvela::xj;
@@ -410,4 +416,184 @@ TEST_F(XjWriteBack, TheListOfDisagreeingNamesStaysShort)
     expected += "\n……共22人";
     EXPECT_EQ(shownLog().back(), expected);
     EXPECT_EQ(changedCells(before, book), writtenA(7));
+}
+
+// The roster as the clerk's folder holds it: behind a link, read-only, open in another
+// program, or written back by a second Quvela at the same time.
+
+TEST_F(XjWriteBack, ThroughASymbolicLinkTheRosterItPointsToIsWritten)
+{
+    std::filesystem::create_directory(dir / "shared");
+    const std::filesystem::path real = dir / "shared" / "roster.xlsx";
+    writeRoster(real, {{7, exampleA(1, "张三")}});
+    std::filesystem::create_symlink(real, book);
+    prompts.fileChoices = {gbk::fromPath(book)};
+    ASSERT_TRUE(importRoster(prompts, ini, settings, "7", "7", *table).completed);
+    ASSERT_TRUE(adjustSalaryGrades(prompts, settings, *table));
+    prompts.shown.clear();
+    std::filesystem::copy_file(real, before);
+
+    EXPECT_TRUE(writeBackRoster(prompts, ini, settings, "7", "7", *table));
+    EXPECT_EQ(shownLog(), (std::vector<std::string>{kWait, kSaved}));
+    EXPECT_TRUE(std::filesystem::is_symlink(book));
+    EXPECT_EQ(changedCells(before, real), writtenA(7));
+}
+
+TEST_F(XjWriteBack, AReadOnlyRosterIsRefused)
+{
+    importAndAdjust({{7, exampleA(1, "张三")}}, "7", "7");
+    using std::filesystem::perms;
+    std::filesystem::permissions(book, perms::owner_read | perms::group_read | perms::others_read);
+    const std::string original = fileBytes(book);
+
+    EXPECT_FALSE(writeBack("7", "7"));
+    EXPECT_EQ(shownLog(), std::vector<std::string>{
+                              "message: 工作簿 roster.xlsx 是只读文件，没有写入。请取消文件的只读属性后再试。"});
+    EXPECT_EQ(fileBytes(book), original);
+    EXPECT_EQ(std::filesystem::status(book).permissions(), perms::owner_read | perms::group_read | perms::others_read);
+}
+
+namespace {
+
+// Excel and WPS keep the user in the system code page after a length byte and again in
+// UTF-16 from byte 54; LibreOffice writes a line of fields, the name first.
+std::string officeOwnerFile(const std::string &gbkName, const std::u16string &wideName)
+{
+    std::string bytes(1, static_cast<char>(gbkName.size()));
+    bytes += gbkName;
+    bytes.resize(54, ' ');
+    bytes += static_cast<char>(wideName.size());
+    bytes += '\0';
+    for (char16_t unit : wideName)
+        bytes += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    bytes.resize(165, ' ');
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(XjWriteBack, ARosterAnotherProgramHoldsIsWrittenOnlyWhenTheClerkSaysSo)
+{
+    const struct
+    {
+        const char *lockFile;
+        std::string content;
+        const char *holder;
+    } cases[] = {
+        {"~$roster.xlsx", officeOwnerFile(gbk::fromUtf8("张三"), u"张三"), "WPS 或 Excel 打开（张三）"},
+        {"~$roster.xlsx", officeOwnerFile(gbk::fromUtf8("王五"), u""), "WPS 或 Excel 打开（王五）"},
+        {"~$roster.xlsx", "", "WPS 或 Excel 打开"},
+        {".~lock.roster.xlsx#", "李四,office-pc,lisi,13.12.2026 09:30,file:///home/lisi/roster.xlsx;", "LibreOffice 打开（李四）"},
+        {".~lock.roster.xlsx#", ",office-pc,lisi,13.12.2026 09:30,file:///home/lisi/roster.xlsx;", "LibreOffice 打开（lisi）"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lockFile + (" " + std::string(c.holder)));
+        importAndAdjust({{7, exampleA(1, "张三")}}, "7", "7");
+        std::ofstream(dir / c.lockFile, std::ios::binary) << c.content;
+        const std::string question = std::string("ask: 工作簿 roster.xlsx 正被 ") + c.holder
+            + "。\n现在写入的数据会在该程序保存时被覆盖，请先在该程序中关闭这个工作簿。\n\n仍然写入吗？";
+
+        const std::string original = fileBytes(book);
+        prompts.answers = {Answer::No};
+        EXPECT_FALSE(writeBack("7", "7"));
+        EXPECT_EQ(shownLog(), std::vector<std::string>{question});
+        EXPECT_EQ(fileBytes(book), original);
+
+        prompts.shown.clear();
+        prompts.answers = {Answer::Yes};
+        EXPECT_TRUE(writeBack("7", "7"));
+        EXPECT_EQ(shownLog(), (std::vector<std::string>{question, kWait, kSaved}));
+        EXPECT_EQ(changedCells(before, book), writtenA(7));
+        // The other program's lock file is its own; ours is gone.
+        EXPECT_EQ(fileBytes(dir / c.lockFile), c.content);
+        EXPECT_FALSE(std::filesystem::exists(dir / ".~quvela.roster.xlsx#"));
+        std::filesystem::remove(dir / c.lockFile);
+    }
+}
+
+TEST_F(XjWriteBack, AWriteBackHeldByAnotherOneNamesWhoHoldsIt)
+{
+    importAndAdjust({{7, exampleA(1, "张三")}}, "7", "7");
+    const std::string original = fileBytes(book);
+    std::promise<void> taken, done;
+    std::thread other([&] {
+        GbkString holder;
+        auto lock = spreadsheet::RosterWriteLock::tryTake(book, holder);
+        taken.set_value();
+        done.get_future().wait_for(std::chrono::seconds(30));
+    });
+    taken.get_future().wait_for(std::chrono::seconds(30));
+    const bool written = writeBack("7", "7");
+    done.set_value();
+    other.join();
+
+    EXPECT_FALSE(written);
+    ASSERT_EQ(shownLog().size(), 1u);
+    const std::regex held("message: 工作簿 roster\\.xlsx 正在由另一个 Quvela 写入（.+（.*，\\d{4}-\\d\\d-\\d\\d "
+                          "\\d\\d:\\d\\d:\\d\\d 起）），请等它完成后再试。");
+    EXPECT_TRUE(std::regex_match(shownLog()[0], held)) << shownLog()[0];
+    EXPECT_EQ(fileBytes(book), original);
+
+    // Once the other one is done, the write-back goes ahead.
+    prompts.shown.clear();
+    EXPECT_TRUE(writeBack("7", "7"));
+    EXPECT_EQ(changedCells(before, book), writtenA(7));
+}
+
+// Two program folders, each with its own table, writing back different rows of one
+// roster at the same moment: every write-back that says it saved has its figures in the
+// file; without a lock the later save would carry the cells the other read before.
+TEST_F(XjWriteBack, TwoWriteBacksAtOnceNeverLoseFigures)
+{
+    struct Clerk
+    {
+        TempFolder folder;
+        IniFile ini{folder / "xjgz.ini"};
+        TXtcs settings;
+        std::unique_ptr<xj::XjTable> table = xj::XjTable::open(folder / "xjgz.db");
+        ScriptedPrompts prompts;
+        bool saved = false;
+    };
+    writeRoster(book, {{7, exampleA(1, "张三")}, {8, exampleA(2, "李四")}});
+    const std::string original = fileBytes(book);
+    Clerk clerks[2];
+    const char *rows[2] = {"7", "8"};
+    for (int i = 0; i < 2; ++i) {
+        Clerk &c = clerks[i];
+        c.settings.ProgramDir = gbk::fromPath(c.folder.path());
+        LoadXjSettings(c.ini, c.settings);
+        c.prompts.fileChoices = {gbk::fromPath(book)};
+        ASSERT_TRUE(importRoster(c.prompts, c.ini, c.settings, rows[i], rows[i], *c.table).completed);
+        ASSERT_TRUE(adjustSalaryGrades(c.prompts, c.settings, *c.table));
+    }
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::ofstream(book, std::ios::binary | std::ios::trunc) << original;
+        std::filesystem::copy_file(book, before, std::filesystem::copy_options::overwrite_existing);
+        std::latch start(2);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 2; ++i) {
+            threads.emplace_back([&, i] {
+                Clerk &c = clerks[i];
+                c.prompts.shown.clear();
+                start.arrive_and_wait();
+                c.saved = writeBackRoster(c.prompts, c.ini, c.settings, rows[i], rows[i], *c.table);
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        Changes expected;
+        for (int i = 0; i < 2; ++i) {
+            if (clerks[i].saved) {
+                const Changes written = writtenA(7 + i);
+                expected.insert(written.begin(), written.end());
+            } else {
+                ASSERT_FALSE(clerks[i].prompts.shown.empty());
+                EXPECT_NE(gbk::toUtf8(clerks[i].prompts.shown.back().text).find("正在由另一个 Quvela 写入"),
+                          std::string::npos);
+            }
+        }
+        EXPECT_TRUE(clerks[0].saved || clerks[1].saved);
+        EXPECT_EQ(changedCells(before, book), expected);
+    }
 }

@@ -68,7 +68,8 @@ RosterRunResult RunFormReport(const RosterRunRequest &request, RosterForms &form
     }
 
     spreadsheet::SpreadsheetSession sheet;
-    if (!spreadsheet::openFirstWorksheet(prompts, sheet, request.workbookFile, gbk::fromUtf8("Excel文件打开失败！"))) {
+    if (!spreadsheet::openFirstWorksheet(prompts, sheet, request.workbookFile, gbk::fromUtf8("Excel文件打开失败！"),
+                                         spreadsheet::OpenFailure::WithReason)) {
         result.workbookFailed = true;
         return result;
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 
 namespace quvela::test {
 namespace {
@@ -248,17 +249,31 @@ TEST_F(RosterRunTest, RowBoxesThatAreNotNumbersStopBeforeAnythingOpens)
     EXPECT_EQ(forms.prepared, 0);
 }
 
-TEST_F(RosterRunTest, AWorkbookThatCannotBeOpenedIsNamedAsSuch)
+// The clerk is told to choose again, and why the reader gave up on the file.
+TEST_F(RosterRunTest, AWorkbookThatCannotBeOpenedIsNamedWithTheReason)
 {
-    for (const std::filesystem::path &file : {m_folder / "missing.xlsx", std::filesystem::path()}) {
+    const std::filesystem::path fixtures = std::filesystem::path(QUVELA_SOURCE_DIR) / "tests/spreadsheet/xls_fixtures";
+    std::ofstream(m_folder / "notes.xlsx") << "not a workbook";
+    const struct
+    {
+        std::filesystem::path file;
+        std::string reason;
+    } cases[] = {
+        {m_folder / "missing.xlsx", "找不到工作簿文件：" + (m_folder / "missing.xlsx").string()},
+        {{}, "找不到工作簿文件："},
+        {fixtures / "encrypted_package.xlsx", "工作簿设有打开密码（已加密），无法读取。请在 Excel 中取消密码后重试。"},
+        {fixtures / "encrypted.xls", "工作簿设有打开密码，无法读取。请在 Excel 中取消密码并保存后再选择。"},
+        {m_folder / "notes.xlsx", "这不是 Excel 工作簿文件（.xlsx 或 .xls）。"},
+    };
+    for (const auto &c : cases) {
         prompts.shown.clear();
         roster::RosterRunRequest request;
         request.startText = "7";
         request.endText = "15";
-        request.workbookFile = gbk::fromPath(file);
+        request.workbookFile = gbk::fromPath(c.file);
         const auto result = roster::RunFormReport(request, forms, host, prompts);
         EXPECT_TRUE(result.workbookFailed);
-        EXPECT_EQ(prompts.textsUtf8(), (std::vector<std::string>{"请选择EXCEL数据表格！"}));
+        EXPECT_EQ(prompts.textsUtf8(), (std::vector<std::string>{"请选择EXCEL数据表格！\n" + c.reason}));
     }
     EXPECT_EQ(forms.prepared, 0);
     EXPECT_TRUE(host.printed.empty());

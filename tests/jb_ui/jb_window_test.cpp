@@ -232,6 +232,11 @@ TEST_F(JbWindowTest, SwitchThatCannotSaveKeepsTheModeAndItsBoxes)
     // A folder where the settings file should be: it reads as empty and cannot be written.
     std::filesystem::create_directory(dir / "gwyjbgz.ini");
     open();
+    // Named when the window opens; the defaults stand in meanwhile.
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(gbk::toUtf8(prompts.shown[0].text), "无法读取设置文件 " + (dir / "gwyjbgz.ini").string()
+                                                       + "（不是普通文件）。\n各项设置暂用默认值，该文件不会被改写。");
+    prompts.shown.clear();
     retype("edFile", QStringLiteral("已输入"));
     clickMode(1);
     ASSERT_EQ(prompts.shown.size(), 1u);

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <iterator>
 
 using namespace quvela;
 using namespace quvela::test;
@@ -229,6 +230,25 @@ TEST_F(XjWindowControls, UnopenableTableReportsAndLeavesTheGridEmpty)
         EXPECT_EQ(prompts.shown.back().text, prompts.shown[0].text);
     }
     EXPECT_EQ(prompts.shown.size(), 5u);
+}
+
+// A settings file saved as UTF-16 without its mark is no text this reader knows: the
+// window names it, shows the defaults and leaves the file as it was, also on 退出.
+TEST_F(XjWindowControls, AnUnreadableSettingsFileIsNamedAndKeptAsItWas)
+{
+    const char raw[] = "[\0x\0t\0c\0s\0]\0\r\0\n\0F\0i\0l\0e\0=\0x\0";
+    const std::string bytes(raw, sizeof raw - 1);
+    std::ofstream(dir / "xjgz.ini", std::ios::binary) << bytes;
+    open();
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown[0].kind, "message");
+    EXPECT_EQ(prompts.shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(gbk::toUtf8(prompts.shown[0].text), "无法读取设置文件 " + (dir / "xjgz.ini").string()
+                                                       + "（不是可识别编码的文本文件）。\n各项设置暂用默认值，该文件不会被改写。");
+    EXPECT_EQ(child<QLineEdit>("edFile")->text(), QStringLiteral("zar(2007)50"));
+    child<QPushButton>("btnExit")->click();
+    std::ifstream in(dir / "xjgz.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
 }
 
 } // namespace

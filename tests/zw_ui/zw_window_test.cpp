@@ -85,6 +85,19 @@ TEST_F(ZwWindowTest, AFreshInstallation)
     EXPECT_FALSE(window->usageText()->isVisible());
 }
 
+// A settings file that cannot be read is named; the window goes on with the defaults.
+TEST_F(ZwWindowTest, AnUnreadableSettingsFileIsNamed)
+{
+    const std::string bytes("\xFF\xFE[\0x\0t", 7);
+    std::ofstream(dir / "zwgz.ini", std::ios::binary) << bytes;
+    open();
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown[0].kind, "message");
+    EXPECT_EQ(gbk::toUtf8(prompts.shown[0].text), "无法读取设置文件 " + (dir / "zwgz.ini").string()
+                                                       + "（UTF-16 编码有误）。\n各项设置暂用默认值，该文件不会被改写。");
+    EXPECT_EQ(window->edFile()->text(), QStringLiteral("zar(2007)71号"));
+}
+
 TEST_F(ZwWindowTest, TheChosenWorkbookIsStoredAndShown)
 {
     prompts.fileChoices = {workbook()};
@@ -266,7 +279,7 @@ TEST_F(ZwWindowTest, PrintRunsThatEndBeforeAForm)
     window->edStart()->setText(QStringLiteral("7"));
     zwcs.WorkbookFile = workbook("missing.xlsx");
     child<QPushButton>("btnPrn")->click();
-    EXPECT_EQ(prompts.textsUtf8().back(), "请选择EXCEL数据表格！");
+    EXPECT_EQ(prompts.textsUtf8().back(), "请选择EXCEL数据表格！\n找不到工作簿文件：" + gbk::toUtf8(zwcs.WorkbookFile));
 }
 
 TEST_F(ZwWindowTest, ExitSavesTheBoxesAndHides)

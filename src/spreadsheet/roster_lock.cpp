@@ -77,7 +77,8 @@ std::string nowText()
     const std::time_t now = std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32
-    localtime_s(&local, &now);
+    if (const std::tm *converted = std::localtime(&now))
+        local = *converted;
 #else
     localtime_r(&now, &local);
 #endif

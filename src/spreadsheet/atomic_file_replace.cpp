@@ -15,6 +15,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -107,9 +108,11 @@ void overwriteInPlace(const fs::path &temporary, const fs::path &target)
     Descriptor fd(::open(target.c_str(), O_WRONLY));
     if (fd.get() < 0)
         refuse(ioReason(errno));
-    const int reserved = ::posix_fallocate(fd.get(), 0, static_cast<off_t>(std::max<std::size_t>(bytes.size(), 1)));
-    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
-        refuse(ioReason(reserved));
+    // The size stays as it is: a run killed before the first write leaves the original
+    // as it was, not lengthened by zeros.
+    const auto length = static_cast<off_t>(std::max<std::size_t>(bytes.size(), 1));
+    if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, length) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        refuse(ioReason(errno));
     std::size_t done = 0;
     int error = 0;
     while (done < bytes.size()) {

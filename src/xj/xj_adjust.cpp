@@ -68,7 +68,9 @@ std::optional<GbkString> adjustRecord(XjRecord &r, int32_t months, const GradeTa
     }
     const int64_t zzxj = xjgz2 - r.xjgz1;
     const int64_t zz10 = r.bf101 > 0 ? bf102 - r.bf101 : 0;
-    const int64_t heji2 = int64_t{r.gwgz2} + xjgz2 + bf102;
+    // The new total counts the other wages as the imported old total and the roster's
+    // own total do, so that new total minus old total is the increase while they stay.
+    const int64_t heji2 = int64_t{r.gwgz2} + xjgz2 + bf102 + r.qita2;
     const int64_t zzhj = zzxj + zz10;
 
     const struct

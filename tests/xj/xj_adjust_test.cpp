@@ -53,7 +53,8 @@ XjRecord marked(int32_t zwlb, int32_t xjdj1, int32_t xjgz1, int32_t gwgz1, int32
     r.gwgz1 = gwgz1;
     r.gwgz2 = gwgz2;
     r.bf101 = bf101;
-    // Imported new values that an adjustment must overwrite.
+    // Imported new values that an adjustment must overwrite. The other wages stay and
+    // count in the new total: 30 more than the worked examples without them.
     r.xjdj2 = r.xjgz2 = r.bf102 = r.zzxj = r.zz10 = r.heji2 = r.zzhj = r.bufa = 777;
     r.qita2 = 30;
     r.zzqt = 5;
@@ -102,20 +103,20 @@ TEST(XjAdjust, RowsFollowTheRules)
         Expected out;
     };
     const Case cases[] = {
-        {"example A", marked(2, 4, 113, 590, 590, 11), 4, {5, 125, 12, 12, 1, 727, 13, 52}},
-        {"example B", marked(4, 5, 112, 590, 590, 70), 4, {6, 124, 71, 12, 1, 785, 13, 52}},
-        {"no supplement", marked(1, 4, 113, 590, 600, 0), 4, {5, 125, 0, 12, 0, 725, 12, 48}},
-        {"fits neither base", marked(1, 9, 181, 680, 680, 50), 4, {10, 197, 0, 16, -50, 877, -34, -136}},
-        {"one yuan off takes 5.1", marked(1, 4, 113, 590, 590, 12), 4, {5, 125, 12, 12, 0, 727, 12, 48}},
-        {"two yuan off fails 5.1 and 5.2", marked(1, 4, 113, 590, 590, 13), 4, {5, 125, 0, 12, -13, 715, -1, -4}},
-        {"135 gives 14 by rule 5.2", marked(1, 4, 113, 100, 10, 21), 1, {5, 125, 14, 12, -7, 149, 5, 5}},
-        {"grade 62 to 63", marked(1, 62, 2360, 0, 0, 0), 4, {63, 2440, 0, 80, 0, 2440, 80, 320}},
-        {"empty grade", marked(2, 0, 0, 0, 0, 0), 4, {1, 80, 0, 80, 0, 80, 80, 320}},
-        {"empty grade, table 2", marked(3, 0, 0, 0, 0, 0), 4, {1, 70, 0, 70, 0, 70, 70, 280}},
-        {"empty category uses table 1", marked(0, 4, 113, 0, 0, 0), 4, {5, 125, 0, 12, 0, 125, 12, 48}},
-        {"negative category uses table 1", marked(-3, 4, 113, 0, 0, 0), 4, {5, 125, 0, 12, 0, 125, 12, 48}},
-        {"no months, no back pay", marked(2, 4, 113, 590, 590, 11), 0, {5, 125, 12, 12, 1, 727, 13, 0}},
-        {"grade 39 to 40, table 2", marked(4, 39, 879, 0, 0, 0), 2, {40, 915, 0, 36, 0, 915, 36, 72}},
+        {"example A", marked(2, 4, 113, 590, 590, 11), 4, {5, 125, 12, 12, 1, 757, 13, 52}},
+        {"example B", marked(4, 5, 112, 590, 590, 70), 4, {6, 124, 71, 12, 1, 815, 13, 52}},
+        {"no supplement", marked(1, 4, 113, 590, 600, 0), 4, {5, 125, 0, 12, 0, 755, 12, 48}},
+        {"fits neither base", marked(1, 9, 181, 680, 680, 50), 4, {10, 197, 0, 16, -50, 907, -34, -136}},
+        {"one yuan off takes 5.1", marked(1, 4, 113, 590, 590, 12), 4, {5, 125, 12, 12, 0, 757, 12, 48}},
+        {"two yuan off fails 5.1 and 5.2", marked(1, 4, 113, 590, 590, 13), 4, {5, 125, 0, 12, -13, 745, -1, -4}},
+        {"135 gives 14 by rule 5.2", marked(1, 4, 113, 100, 10, 21), 1, {5, 125, 14, 12, -7, 179, 5, 5}},
+        {"grade 62 to 63", marked(1, 62, 2360, 0, 0, 0), 4, {63, 2440, 0, 80, 0, 2470, 80, 320}},
+        {"empty grade", marked(2, 0, 0, 0, 0, 0), 4, {1, 80, 0, 80, 0, 110, 80, 320}},
+        {"empty grade, table 2", marked(3, 0, 0, 0, 0, 0), 4, {1, 70, 0, 70, 0, 100, 70, 280}},
+        {"empty category uses table 1", marked(0, 4, 113, 0, 0, 0), 4, {5, 125, 0, 12, 0, 155, 12, 48}},
+        {"negative category uses table 1", marked(-3, 4, 113, 0, 0, 0), 4, {5, 125, 0, 12, 0, 155, 12, 48}},
+        {"no months, no back pay", marked(2, 4, 113, 590, 590, 11), 0, {5, 125, 12, 12, 1, 757, 13, 0}},
+        {"grade 39 to 40, table 2", marked(4, 39, 879, 0, 0, 0), 2, {40, 915, 0, 36, 0, 945, 36, 72}},
     };
     for (const Case &c : cases) {
         XjRecord r = c.in;
@@ -126,6 +127,20 @@ TEST(XjAdjust, RowsFollowTheRules)
         XjRecord again = r;
         adjustRecord(again, c.months, t1, t2);
         EXPECT_EQ(again, r) << c.what << ": a second run must give the same";
+    }
+}
+
+TEST(XjAdjust, NewTotalMinusOldTotalIsTheIncrease)
+{
+    // The imported old total holds the other wages, as the roster's own formula does.
+    const GradeTable t1(kTable1), t2(kTable2);
+    for (const int32_t other : {0, 30, 412}) {
+        XjRecord r = marked(2, 4, 113, 590, 590, 11);
+        r.qita1 = r.qita2 = other;
+        r.heji1 = r.gwgz1 + r.xjgz1 + r.bf101 + r.qita1;
+        ASSERT_FALSE(adjustRecord(r, 4, t1, t2));
+        EXPECT_EQ(r.heji2, r.gwgz2 + r.xjgz2 + r.bf102 + other);
+        EXPECT_EQ(r.heji2 - r.heji1, r.zzhj) << "other wages " << other;
     }
 }
 
@@ -205,9 +220,9 @@ TEST_F(XjAdjustTable, AdjustsMarkedRowsInPlaceRepeatably)
         EXPECT_TRUE(adjustSalaryGrades(prompts, settings(4), *table));
         const auto rows = XjTable::open(dir / "xjgz.db")->readAll();
         ASSERT_EQ(rows.size(), 3u);
-        EXPECT_EQ(resultOf(rows[0]), (Expected{5, 125, 12, 12, 1, 727, 13, 52}));
+        EXPECT_EQ(resultOf(rows[0]), (Expected{5, 125, 12, 12, 1, 757, 13, 52}));
         EXPECT_EQ(rows[1], skipped);
-        EXPECT_EQ(resultOf(rows[2]), (Expected{6, 124, 71, 12, 1, 785, 13, 52}));
+        EXPECT_EQ(resultOf(rows[2]), (Expected{6, 124, 71, 12, 1, 815, 13, 52}));
     }
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(gbk::toUtf8(prompts.shown[0].text), "正在处理薪级工资(包括10％)及增资，请稍等...");
@@ -228,7 +243,7 @@ TEST_F(XjAdjustTable, AStopKeepsTheRowsBeforeAndLeavesTheRest)
 
     EXPECT_FALSE(adjustSalaryGrades(prompts, settings(4), *table));
     const auto rows = XjTable::open(dir / "xjgz.db")->readAll();
-    EXPECT_EQ(resultOf(rows[0]), (Expected{5, 125, 12, 12, 1, 727, 13, 52}));
+    EXPECT_EQ(resultOf(rows[0]), (Expected{5, 125, 12, 12, 1, 757, 13, 52}));
     EXPECT_EQ(rows[1], top);
     EXPECT_EQ(rows[2], after);
     const auto texts = prompts.textsUtf8();

@@ -35,6 +35,31 @@ void forEachCharacter(std::string_view text, Visit visit)
     }
 }
 
+// The integer of bytes from .. from + count of text. The refusal quotes those bytes
+// widened to whole characters: half of a Chinese character would print as garbage.
+int32_t integerOfBytes(std::string_view text, std::size_t from, std::size_t count)
+{
+    from = std::min(from, text.size());
+    const std::string_view piece = text.substr(from, count);
+    int32_t value = 0;
+    if (TryStrToInt(piece, value))
+        return value;
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    forEachCharacter(text, [&](std::size_t pos, std::size_t length) {
+        if (pos <= from)
+            begin = pos;
+        if (pos + length >= from + piece.size()) {
+            end = pos + length;
+            return false;
+        }
+        return true;
+    });
+    if (piece.empty())
+        end = begin = from;
+    throw ConversionError("'" + GbkString(text.substr(begin, end - begin)) + "' is not a valid integer value");
+}
+
 } // namespace
 
 int PosInLeaderDutyWages(std::string_view amount)
@@ -75,6 +100,35 @@ bool TryStrToInt(std::string_view text, int32_t &value)
     return true;
 }
 
+std::string_view WithoutBlanks(std::string_view text)
+{
+    // Forward by characters: a trail byte A1 must not be taken for half of a blank.
+    std::size_t begin = text.size();
+    std::size_t end = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = gbk::charLength(text, pos);
+        const bool blank = length == 1 ? static_cast<unsigned char>(text[pos]) <= 0x20
+                                       : length == 2 && text.compare(pos, 2, "\xA1\xA1") == 0;
+        if (!blank) {
+            begin = std::min(begin, pos);
+            end = pos + length;
+        }
+        pos += length;
+    }
+    return begin < end ? text.substr(begin, end - begin) : std::string_view();
+}
+
+bool TryCellToInt(std::string_view text, int32_t &value)
+{
+    return TryStrToInt(WithoutBlanks(text), value);
+}
+
+int32_t CellToIntOrZero(std::string_view text)
+{
+    int32_t value = 0;
+    return TryCellToInt(text, value) ? value : 0;
+}
+
 int32_t StrToInt(std::string_view text)
 {
     int32_t value = 0;
@@ -85,16 +139,16 @@ int32_t StrToInt(std::string_view text)
 
 bool ShiftYearMonth(std::string_view text, int shift, TPny &pair)
 {
-    const int32_t year = StrToInt(text.substr(0, 4));
+    const int32_t year = integerOfBytes(text, 0, 4);
     int32_t month = 0;
     if (text.size() > 6) {
-        month = StrToInt(text.substr(5, 2));
+        month = integerOfBytes(text, 5, 2);
     } else if (text.size() == 6 && !isDigit(text[4]) && isDigit(text[5])) {
         // "2010.5": a separator and a one-digit month. Reading bytes 5-6 here would
         // take ".5" for the month and refuse a date the clerk wrote plainly.
         month = text[5] - '0';
     } else {
-        month = StrToInt(text.substr(std::min<std::size_t>(4, text.size()), 2));
+        month = integerOfBytes(text, 4, 2);
     }
     if (year <= 1900 || year > 2099 || month < 1 || month > 12)
         return false;
@@ -195,6 +249,11 @@ GbkString FormatYearMonth(std::string_view text)
     out.reserve(t.size() + 1);
     out.append(t.substr(0, 4)).append(1, '.').append(t.substr(4));
     return out;
+}
+
+bool MonthAfter(std::string_view cellText, TPny &pair)
+{
+    return ShiftYearMonth(WithoutBlanks(FormatYearMonth(cellText)), +1, pair);
 }
 
 } // namespace quvela

@@ -47,6 +47,24 @@ int32_t StrToInt(std::string_view text);
 // The same without throwing; value is untouched on failure.
 bool TryStrToInt(std::string_view text, int32_t &value);
 
+// Without the blanks around a typed or pasted value: ASCII blanks and control
+// characters, and the full-width blank (A1A1, U+3000) of a Chinese input method. Cuts
+// only between characters.
+std::string_view WithoutBlanks(std::string_view text);
+
+// A cell's text as a whole number. The blanks around it (WithoutBlanks) do not
+// count: "640 " pasted from another sheet means 640. False, value untouched, when what
+// is left is not a strict decimal integer.
+bool TryCellToInt(std::string_view text, int32_t &value);
+// The same, 0 when the text is not a whole number.
+int32_t CellToIntOrZero(std::string_view text);
+
+// The month after the year-month of a roster cell, read as the forms show it
+// (FormatYearMonth) without the blanks around it; the forms' changes take effect then.
+// As ShiftYearMonth: false, pair untouched, for a year or month out of range;
+// ConversionError when the year or month bytes are not an integer.
+bool MonthAfter(std::string_view cellText, TPny &pair);
+
 // A roster year-month as the forms print it: "200907" -> "2009.07", "20097" -> "2009.7"
 // (blanks around it ignored). Any other text comes back unchanged, also a six-byte one
 // that already has a separator after the year ("2009-7").

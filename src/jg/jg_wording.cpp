@@ -7,17 +7,24 @@ namespace {
 
 GbkString g(const char *utf8) { return gbk::fromUtf8(utf8); }
 
-int32_t integerOrZero(std::string_view text)
+GbkString direction(int64_t oldValue, int64_t newValue)
 {
-    int32_t value = 0;
-    return TryStrToInt(text, value) ? value : 0;
+    return newValue < oldValue ? g("降低") : g("晋升");
 }
 
 } // namespace
 
-GbkString directionWord(std::string_view oldGradeCell, std::string_view newGradeCell)
+JgDirections directionWords(int32_t oldAmount, int32_t newAmount, std::string_view oldRankWage,
+                            std::string_view newRankWage)
 {
-    return integerOrZero(newGradeCell) < integerOrZero(oldGradeCell) ? g("降低") : g("晋升");
+    JgDirections words;
+    words.amount = direction(oldAmount, newAmount);
+    int32_t oldWage = 0, newWage = 0;
+    if (TryCellToInt(oldRankWage, oldWage) && TryCellToInt(newRankWage, newWage) && oldWage != newWage)
+        words.rankWage = direction(oldWage, newWage);
+    else
+        words.rankWage = words.amount;
+    return words;
 }
 
 GbkString composeWording(const JgWordingFacts &f)
@@ -27,17 +34,18 @@ GbkString composeWording(const JgWordingFacts &f)
     GbkString t = g("根据") + f.fileNo;
     if (f.newCategory == StaffCategory::Worker) {
         t += g("文件规定，拟同意该同志技术等级工资由(") + f.oldPost + " " + f.oldAmount + yuanClose
-             + f.direction + g("到(") + f.newPost + " " + f.newAmount + g(" 元），岗位工资");
+             + f.amountDirection + g("到(") + f.newPost + " " + f.newAmount + g(" 元），岗位工资");
         if (f.oldRankWage != f.newRankWage)
-            t += g("由(") + f.oldPost + " " + f.oldStep + stepWord + f.oldRankWage + yuanClose + f.direction
+            t += g("由(") + f.oldPost + " " + f.oldStep + stepWord + f.oldRankWage + yuanClose + f.rankWageDirection
                  + g("到(") + f.newPost + " " + f.newStep + stepWord + f.newRankWage + yuanClose;
         else
             t += g("不变");
     } else {
-        t += g("文件规定，拟同意该同志职务工资由(") + f.oldPost + " " + f.oldAmount + yuanClose + f.direction
+        t += g("文件规定，拟同意该同志职务工资由(") + f.oldPost + " " + f.oldAmount + yuanClose + f.amountDirection
              + g("到(") + f.newPost + " " + f.newAmount + g(" 元)，级别工资");
         if (f.oldRankWage != f.newRankWage)
-            t += g("由(") + f.oldStep + stepWord + f.oldRankWage + yuanClose + f.direction + g("到(") + f.newStep
+            t += g("由(") + f.oldStep + stepWord + f.oldRankWage + yuanClose + f.rankWageDirection + g("到(")
+                 + f.newStep
                  + stepWord + f.newRankWage + yuanClose;
         else
             t += g("不变");

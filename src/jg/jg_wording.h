@@ -16,7 +16,8 @@ struct JgWordingFacts
     GbkString newPost;         // zw2
     GbkString oldAmount;       // the old amount cell as text
     GbkString newAmount;
-    GbkString direction;       // 晋升 or 降低
+    GbkString amountDirection;   // 晋升 or 降低, for the duty or grade wage
+    GbkString rankWageDirection; // the same for the rank or post wage
     GbkString oldStep;         // l_xj1
     GbkString newStep;         // l_xj2
     GbkString oldRankWage;     // m_xj1
@@ -26,10 +27,18 @@ struct JgWordingFacts
     GbkString startMonth;      // two digits, or empty
 };
 
-// 降低 when the new grade-cell value is below the old one, 晋升 otherwise. Only the
-// leading-post cells carry amounts that compare; a text that is no integer (a worker's
-// technical grade, an empty cell) counts as 0.
-GbkString directionWord(std::string_view oldGradeCell, std::string_view newGradeCell);
+struct JgDirections
+{
+    GbkString amount;
+    GbkString rankWage;
+};
+
+// Each half of the wording says where its own amounts go: 降低 when the new amount is
+// below the old one, 晋升 otherwise. A rank wage that is no whole number (blanks around
+// it aside), or the same number written two ways, says nothing of a direction; that
+// half then takes the word of the first.
+JgDirections directionWords(int32_t oldAmount, int32_t newAmount, std::string_view oldRankWage,
+                            std::string_view newRankWage);
 
 // The new category alone decides between the technical-grade wording (a worker's new
 // amount) and the duty-wage wording. The brackets are those of the approved form texts:

@@ -34,21 +34,38 @@ bool fitsInt32(double x)
     return x >= std::numeric_limits<int32_t>::min() && x <= std::numeric_limits<int32_t>::max();
 }
 
-// A numeric text converts as the number it spells: "345", " -12", "+8", and also "12.5"
-// or "1E3", which round like number cells. Blanks may lead, nothing may follow.
+// The text without the blanks a typed or pasted number carries around it: ASCII blanks
+// and control characters, and the full-width blank U+3000 of a Chinese input method.
+std::string_view withoutBlanks(std::string_view utf8)
+{
+    constexpr std::string_view fullWidthBlank = "\xE3\x80\x80";
+    for (;;) {
+        if (!utf8.empty() && static_cast<unsigned char>(utf8.front()) <= 0x20)
+            utf8.remove_prefix(1);
+        else if (utf8.starts_with(fullWidthBlank))
+            utf8.remove_prefix(fullWidthBlank.size());
+        else if (!utf8.empty() && static_cast<unsigned char>(utf8.back()) <= 0x20)
+            utf8.remove_suffix(1);
+        else if (utf8.ends_with(fullWidthBlank))
+            utf8.remove_suffix(fullWidthBlank.size());
+        else
+            return utf8;
+    }
+}
+
+// A numeric text converts as the number it spells: "345", " -12", "+8 ", and also "12.5"
+// or "1E3", which round like number cells. Blanks around it do not count.
 int32_t textInteger(const std::string &text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    std::size_t digits = i;
-    if (digits < text.size() && text[digits] == '+')
+    const std::string_view number = withoutBlanks(text);
+    std::size_t digits = 0;
+    if (digits < number.size() && number[digits] == '+')
         ++digits; // from_chars takes a minus sign only
-    const char *first = text.data() + digits;
-    const char *last = text.data() + text.size();
+    const char *first = number.data() + digits;
+    const char *last = number.data() + number.size();
     // from_chars would also take "inf" and "nan"; a number starts with a digit or a point.
     if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '.'
-                           || (*first == '-' && digits == i && first + 1 < last)))
+                           || (*first == '-' && digits == 0 && first + 1 < last)))
         notAnInteger(text);
     double value = 0;
     const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);

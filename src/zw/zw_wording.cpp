@@ -14,18 +14,23 @@ GbkString u(const char *utf8)
 
 int32_t labelNumber(std::string_view text)
 {
-    int32_t value = 0;
-    return TryStrToInt(text, value) ? value : 0;
+    return CellToIntOrZero(text);
 }
 
 GbkString generatedOpinion(const GbkString &fileNo, const ZwOpinionValues &v)
 {
-    const bool gradeDown = labelNumber(v.gwdj2) < labelNumber(v.gwdj1);
     const bool wageDown = labelNumber(v.gw2) < labelNumber(v.gw1);
+    // A lower grade number is the higher post, so the number alone cannot say which
+    // way a post moved; the post wage can. The numbers decide only where the wages
+    // are equal or not numbers.
+    int32_t oldWage = 0, newWage = 0;
+    const bool postDown = TryCellToInt(v.gw1, oldWage) && TryCellToInt(v.gw2, newWage) && oldWage != newWage
+                              ? newWage < oldWage
+                              : labelNumber(v.gwdj2) < labelNumber(v.gwdj1);
     GbkString text;
-    text += u("根据") + fileNo + u("文件规定，该同志职务由") + v.zw1 + (gradeDown ? u("低任") : u("晋升")) + u("为") + v.zw2
+    text += u("根据") + fileNo + u("文件规定，该同志职务由") + v.zw1 + (postDown ? u("低任") : u("晋升")) + u("为") + v.zw2
             + u("，拟同意其");
-    text += u("岗位工资由") + v.gwdj1 + " " + v.gw1 + u(" 元") + (gradeDown ? u("降低为") : u("晋升到")) + v.gwdj2 + " "
+    text += u("岗位工资由") + v.gwdj1 + " " + v.gw1 + u(" 元") + (postDown ? u("降低为") : u("晋升到")) + v.gwdj2 + " "
             + v.gw2 + u(" 元，薪级工资");
     if (labelNumber(v.xj2) == labelNumber(v.xj1))
         text += u("不变，");

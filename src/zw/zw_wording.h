@@ -23,12 +23,14 @@ struct ZwOpinionValues
     TPny start;                   // the month after the current post was taken up
 };
 
-// The integer value of a label's text; 0 when it is not a whole number.
+// The integer value of a label's text, blanks around it ignored; 0 when it is not a
+// whole number.
 int32_t labelNumber(std::string_view text);
 
-// "根据…文件规定，该同志职务由…": the post words follow the grades, the words of the 10%
-// part and of the monthly change follow the post wages, the salary-grade words compare
-// the salary-grade wages for equality.
+// "根据…文件规定，该同志职务由…": the post words and the words of the 10% part and of
+// the monthly change follow the post wages (the post words fall back on the grade
+// numbers where the wages are equal or not numbers), the salary-grade words compare the
+// salary-grade wages for equality.
 GbkString generatedOpinion(const GbkString &fileNo, const ZwOpinionValues &v);
 
 // The trimmed template with the first occurrence of each placeholder ("&zw1" … "&ym",

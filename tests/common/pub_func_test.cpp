@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 
 using namespace quvela;
 
@@ -117,18 +118,82 @@ TEST(PubFunc, ShiftYearMonthRaisesForTextThatIsNotNumeric)
         {"20x012", "'20x0' is not a valid integer value"},
         // The year is read first.
         {"ab10xx", "'ab10' is not a valid integer value"},
-        // 年 takes two bytes, so bytes 6-7 are its second byte and the 7.
-        {gbk::fromUtf8("2009年7月"), nullptr},
+        // 年 takes two bytes, so bytes 6-7 are its second byte and the 7: the message
+        // quotes the whole character, never half of it.
+        {gbk::fromUtf8("2009年7月"), "'年7' is not a valid integer value"},
+        {gbk::fromUtf8("二〇〇九07"), "'二〇' is not a valid integer value"},
+        {gbk::fromUtf8("2009年"), "'年' is not a valid integer value"},
+        {gbk::fromUtf8("200年7"), "'200年' is not a valid integer value"},
     };
     for (const Case &c : cases) {
         TPny pair{"keep", "me"};
         const GbkString message = conversionMessage([&] { ShiftYearMonth(c.text, 0, pair); });
-        if (c.message)
-            EXPECT_EQ(message, c.message) << c.text;
-        else
-            EXPECT_NE(message, "(no ConversionError)");
+        EXPECT_EQ(gbk::toUtf8(message), gbk::toUtf8(gbk::fromUtf8(c.message))) << gbk::toUtf8(c.text);
         EXPECT_EQ(pair.Year, "keep");
     }
+}
+
+TEST(PubFunc, MonthAfterReadsTheDateAsTheFormsShowIt)
+{
+    struct Case
+    {
+        const char *text;
+        bool valid;
+        const char *year, *month;
+    };
+    const Case cases[] = {
+        {"200907", true, "2009", "08"},   {" 200907 ", true, "2009", "08"}, {"20097", true, "2009", "08"},
+        {"2009.12", true, "2010", "01"},  {" 2009.07", true, "2009", "08"}, {"　2009.07　", true, "2009", "08"},
+        {"190005", false, "keep", "me"},  {"2009.13", false, "keep", "me"},
+    };
+    for (const Case &c : cases) {
+        TPny pair{"keep", "me"};
+        EXPECT_EQ(MonthAfter(gbk::fromUtf8(c.text), pair), c.valid) << c.text;
+        EXPECT_EQ(pair.Year, c.year) << c.text;
+        EXPECT_EQ(pair.Month, c.month) << c.text;
+    }
+    TPny pair;
+    EXPECT_EQ(gbk::toUtf8(conversionMessage([&] { MonthAfter(gbk::fromUtf8("2009年7月"), pair); })),
+              "'年7' is not a valid integer value");
+}
+
+TEST(PubFunc, BlanksAroundACellNumberDoNotCount)
+{
+    struct Case
+    {
+        const char *utf8;
+        std::optional<int32_t> value;
+        const char *withoutBlanks;
+    };
+    const Case cases[] = {
+        {"640", 640, "640"},
+        {"640 ", 640, "640"},
+        {" \t1080\r\n", 1080, "1080"},
+        {"　640　", 640, "640"},
+        {"　 -12 　", -12, "-12"},
+        {"1 080", std::nullopt, "1 080"},
+        {"12　5", std::nullopt, "12　5"},
+        {"　", std::nullopt, ""},
+        {"", std::nullopt, ""},
+        {"七级", std::nullopt, "七级"},
+        // 啊 is B0 A1: its trail byte and the next character's lead byte are no blank
+        {"啊　", std::nullopt, "啊"},
+        {"　啊", std::nullopt, "啊"},
+        {"\xe5\x95\x8a\xe3\x80\x80", std::nullopt, "啊"},
+    };
+    for (const Case &c : cases) {
+        const GbkString text = gbk::fromUtf8(c.utf8);
+        EXPECT_EQ(gbk::toUtf8(WithoutBlanks(text)), c.withoutBlanks) << c.utf8;
+        int32_t value = 99;
+        EXPECT_EQ(TryCellToInt(text, value), c.value.has_value()) << c.utf8;
+        EXPECT_EQ(value, c.value.value_or(99)) << c.utf8;
+        EXPECT_EQ(CellToIntOrZero(text), c.value.value_or(0)) << c.utf8;
+    }
+    // A trail byte A1 followed by a lone A1 is not a full-width blank.
+    const GbkString halves = "\xB0\xA1\xA1\xA1";
+    EXPECT_EQ(WithoutBlanks(halves), "\xB0\xA1");
+    const GbkString notBlank = "\xB0\xA1\xA1";
+    EXPECT_EQ(WithoutBlanks(notBlank), notBlank);
 }
 
 TEST(PubFunc, ReplaceFirstNoCase)

@@ -1,4 +1,4 @@
-// Where the old and new amounts land on the JG form, the direction word, and the move of
+// Where the old and new amounts land on the JG form, the direction word of the amounts, and the move of
 // a worker's amounts into the workers' value column, one roster row per case.
 #include "jg/jg_roster.h"
 
@@ -35,9 +35,9 @@ struct Case
 const Case kCases[] = {
     {"leading_to_leading", 1080.0, 1410.0, "副处长", "处长", "1080", "", "1410", "", "晋升", false, false},
     {"leading_to_other_duty", 1080.0, 700.0, "副处长", "调研员", "1080", "", "", "700", "降低", false, false},
-    {"other_duty_falling_still_promotes", 700.0, 600.0, "调研员", "主任科员", "", "700", "", "600", "晋升",
+    {"other_duty_falling_is_lowered", 700.0, 600.0, "调研员", "主任科员", "", "700", "", "600", "降低",
      false, false},
-    {"first_list_entry_is_other_duty", 4000.0, 3200.0, "巡视员", "副部长", "", "4000", "3200", "", "晋升",
+    {"first_list_entry_is_other_duty", 4000.0, 3200.0, "巡视员", "副部长", "", "4000", "3200", "", "降低",
      false, false},
     {"new_410_is_a_worker", 1410.0, 410.0, "处长", "高级技师", "1410", "", "高级技师", "410", "降低", false,
      true},
@@ -50,6 +50,8 @@ const Case kCases[] = {
      true, false},
     {"amount_as_text", std::string("271"), std::string(" 430"), "主任科员", "科长", "", "271", " 430", "",
      "晋升", false, false},
+    {"amount_with_blanks_around", std::string("1080 "), std::string("　830　"), "副处长", "科长", "1080 ", "",
+     "　830　", "", "降低", false, false},
     {"equal_leading_amounts", 830.0, 830.0, "科长", "科长", "830", "", "830", "", "晋升", false, false},
     {"zero_new_amount", 510.0, 0.0, "副科长", "工勤", "510", "", "工勤", "0", "降低", false, true},
 };
@@ -102,10 +104,11 @@ TEST_F(JgAmountCells, EachCase)
         EXPECT_EQ(textOf(p, "l_gw2"), c.lgw2);
         EXPECT_EQ(textOf(p, "m_gw2"), c.mgw2);
         const std::string wording = wordingOf(p);
+        // The word of the first half, which follows the amounts.
         const std::string d = c.direction;
         const std::string other = d == "晋升" ? "降低" : "晋升";
         EXPECT_NE(wording.find(")" + d + "到("), std::string::npos) << wording;
-        EXPECT_EQ(wording.find(other), std::string::npos) << wording;
+        EXPECT_LT(wording.find(")" + d + "到("), wording.find(")" + other + "到(")) << wording;
         expectBlock(p, "1", c.oldMoved);
         expectBlock(p, "2", c.newMoved);
     }

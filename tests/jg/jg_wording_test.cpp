@@ -57,6 +57,27 @@ const std::vector<Case> &cases()
           {col::NewRankWage, 390.0}, {col::Increase, std::string("-1077")}},
          "根据zar(2007)71号文件规定，拟同意该同志技术等级工资由(副处长 1080 元)降低到(高级工 195 元），岗位工资"
          "由(副处长 16-3 档 582 元)降低到(高级工 8 档 390 元)，月增资 -1077 元，从 2010 年 01 月起执行。"},
+        // each half follows its own amounts: a duty wage given up for a worker's grade
+        // while the post wage rises
+        {"duty_falls_post_wage_rises",
+         {{col::NewAmount, 410.0}, {col::NewPost, std::string("高级技师")}, {col::NewStep, std::string("12")},
+          {col::OldRankWage, 1100.0}, {col::NewRankWage, 1200.0}, {col::Increase, -570.0}},
+         "根据zar(2007)71号文件规定，拟同意该同志技术等级工资由(副处长 1080 元)降低到(高级技师 410 元），岗位工资"
+         "由(副处长 16-3 档 1100 元)晋升到(高级技师 12 档 1200 元)，月增资 -570 元，从 2010 年 01 月起执行。"},
+        {"duty_rises_rank_wage_falls",
+         {{col::NewRankWage, 560.0}},
+         "根据zar(2007)71号文件规定，拟同意该同志职务工资由(副处长 1080 元)晋升到(处长 1410 元)，级别工资"
+         "由(16-3 档 582 元)降低到(15-2 档 560 元)，月增资 390 元，从 2010 年 01 月起执行。"},
+        // rank wages that are no numbers, or the same number with blanks, say no way of
+        // their own: the second half takes the first half's word
+        {"rank_wage_in_words_follows_the_duty",
+         {{col::NewAmount, 700.0}, {col::NewPost, std::string("调研员")}, {col::OldRankWage, std::string("待定")}},
+         "根据zar(2007)71号文件规定，拟同意该同志职务工资由(副处长 1080 元)降低到(调研员 700 元)，级别工资"
+         "由(16-3 档 待定 元)降低到(15-2 档 642 元)，月增资 390 元，从 2010 年 01 月起执行。"},
+        {"rank_wage_equal_but_for_blanks_follows_the_duty",
+         {{col::NewAmount, 700.0}, {col::NewPost, std::string("调研员")}, {col::OldRankWage, std::string("642 ")}},
+         "根据zar(2007)71号文件规定，拟同意该同志职务工资由(副处长 1080 元)降低到(调研员 700 元)，级别工资"
+         "由(16-3 档 642  元)降低到(15-2 档 642 元)，月增资 390 元，从 2010 年 01 月起执行。"},
         // empty cells stay empty in the sentence; nothing is made up
         {"empty_steps_and_increase",
          {{col::OldStep, Cell{}}, {col::NewStep, Cell{}}, {col::Increase, Cell{}}},

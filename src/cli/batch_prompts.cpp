@@ -22,7 +22,19 @@ void BatchPrompts::showError(const GbkString &text)
     std::cerr << gbk::toUtf8(text) << '\n';
 }
 
+void BatchPrompts::showProblemList(const GbkString &, const std::vector<GbkString> &problems)
+{
+    m_errorShown = true;
+    for (const GbkString &problem : problems)
+        std::cerr << gbk::toUtf8(problem) << '\n';
+}
+
 GbkString BatchPrompts::chooseOpenFile(const GbkString &, const GbkString &)
+{
+    return m_workbook;
+}
+
+std::optional<GbkString> BatchPrompts::chooseOpenFileOrCancel(const GbkString &, const GbkString &)
 {
     return m_workbook;
 }

@@ -15,7 +15,11 @@ public:
     Answer askYesNo(const GbkString &text, const GbkString &caption, MessageIcon icon) override;
     void message(const GbkString &text, const GbkString &caption, MessageIcon icon) override;
     void showError(const GbkString &text) override;
+    // One line per problem on standard error; the intro is for a reader of the window.
+    void showProblemList(const GbkString &intro, const std::vector<GbkString> &problems) override;
     GbkString chooseOpenFile(const GbkString &title, const GbkString &initialFolder) override;
+    // The command line's file, also when it names none: the operation then says so.
+    std::optional<GbkString> chooseOpenFileOrCancel(const GbkString &title, const GbkString &initialFolder) override;
     std::unique_ptr<WaitWindow> showWait(const GbkString &message) override;
 
     // Whether a message or an error was shown (the action then ends with status 1

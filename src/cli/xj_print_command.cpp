@@ -1,4 +1,4 @@
-// quvela-batch xj print: the forms of every table row, as "打印" prints them, into files.
+// quvela-batch xj print: the forms of the adjusted rows, as "打印" prints them, into files.
 #include "cli/batch_command.h"
 #include "cli/form_file_outputs.h"
 #include "common/ini_file.h"
@@ -41,16 +41,10 @@ int printAction(BatchContext &context)
     LoadXjSettings(ini, xjcs);
     const auto table = xj::XjTable::open(context.programDir / "xjgz.db");
 
-    xj::RunFormReport(
-        xj::ReportMode::Print,
-        [&table](int64_t offset, int64_t limit) { return table->readRange(offset, limit); },
-        outputs, context.prompts, xjcs);
-    // "打印" on an empty table prints nothing and says nothing; a file command that was
-    // asked for files says why there are none.
-    if (outputs.pages() == 0) {
-        context.prompts.message(gbk::fromUtf8("表中没有记录，没有写入文件。"));
+    // The forms "打印" prints: those of the adjusted rows. With none the message has been
+    // given and no file is written.
+    if (xj::RunAdjustedFormReport(xj::ReportMode::Print, *table, outputs, context.prompts, xjcs) == 0)
         return ExitStopped;
-    }
     outputs.commit();
     return ExitOk;
 }

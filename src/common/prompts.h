@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace quvela {
 
@@ -39,10 +41,19 @@ public:
     // The application's standard error box.
     virtual void showError(const GbkString &text) = 0;
 
+    // Everything that stops an operation at once, in one window the clerk can read
+    // through and copy from: intro above, one line per problem below it.
+    virtual void showProblemList(const GbkString &intro, const std::vector<GbkString> &problems) = 0;
+
     // The file-open dialog of a roster workbook, titled title (empty: the dialog's own
     // title), listing workbooks first. Returns the name the dialog holds when it closes,
     // confirmed or not: after a cancel, the name chosen before in this run, or empty.
     virtual GbkString chooseOpenFile(const GbkString &title, const GbkString &initialFolder) = 0;
+
+    // The same dialog where a cancel must change nothing: the name confirmed, or
+    // nothing when the dialog was cancelled.
+    virtual std::optional<GbkString> chooseOpenFileOrCancel(const GbkString &title,
+                                                            const GbkString &initialFolder) = 0;
 
     // Shows the wait window (the default text when message is empty) until the result
     // is destroyed.

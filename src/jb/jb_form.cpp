@@ -6,6 +6,7 @@
 #include "report/approval_form_frame.h"
 #include "report/government_form_labels.h"
 #include "report/wording_lines.h"
+#include "roster_tools/row_check.h"
 #include "spreadsheet/spreadsheet_session.h"
 
 #include <string>
@@ -186,6 +187,23 @@ GbkString TJbPrnForm::fillRolling(int32_t year)
     set("m_xj1", f.oldWage);
     set("m_xj2", f.newWage);
     return rollingWording(f);
+}
+
+std::vector<spreadsheet::CellProblem> checkJbRow(const spreadsheet::SpreadsheetSession &sheet, int row,
+                                                 const TJbcs &settings)
+{
+    roster::RowCheck check(sheet, row);
+    if (settings.Mode == 0) {
+        check.integer(12, "原职务工资");
+    } else {
+        // The fill reads column 8 only for a row whose column 12 is truly empty.
+        if (sheet.readCellText(row, 12).empty())
+            check.integer(8, "原级别工资(备用)");
+        check.integer(13, "原级别工资");
+        check.integer(18, "新级别工资");
+        check.integer(29, "职务工资");
+    }
+    return check.problems();
 }
 
 } // namespace quvela::jb

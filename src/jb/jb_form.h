@@ -5,6 +5,9 @@
 #include "common/settings_records.h"
 #include "common/staff_category.h"
 #include "report/form_report.h"
+#include "spreadsheet/cell_problem.h"
+
+#include <vector>
 
 namespace quvela::spreadsheet {
 class SpreadsheetSession;
@@ -55,5 +58,10 @@ private:
     const TJbcs &m_settings;
     report::FormReport m_report;
 };
+
+// The cells of row `row` that would stop its form in the mode of settings, by the fill's
+// own rules, in the order of the row's columns.
+std::vector<spreadsheet::CellProblem> checkJbRow(const spreadsheet::SpreadsheetSession &sheet, int row,
+                                                 const TJbcs &settings);
 
 } // namespace quvela::jb

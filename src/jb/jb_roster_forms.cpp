@@ -9,6 +9,11 @@ int JbRosterForms::flagColumn() const
     return kPrintFlagColumn;
 }
 
+std::vector<spreadsheet::CellProblem> JbRosterForms::checkRow(const spreadsheet::SpreadsheetSession &sheet, int row)
+{
+    return checkJbRow(sheet, row, m_settings);
+}
+
 report::RenderedPage JbRosterForms::formPage(const spreadsheet::SpreadsheetSession &sheet, int row)
 {
     TJbPrnForm form(sheet, row, m_widthText, m_settings);

@@ -17,6 +17,7 @@ public:
     JbRosterForms(GbkString widthText, const TJbcs &&settings) = delete;
 
     int flagColumn() const override;
+    std::vector<spreadsheet::CellProblem> checkRow(const spreadsheet::SpreadsheetSession &sheet, int row) override;
     report::RenderedPage formPage(const spreadsheet::SpreadsheetSession &sheet, int row) override;
 
 private:

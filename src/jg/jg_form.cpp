@@ -6,6 +6,7 @@
 #include "report/approval_form_frame.h"
 #include "report/government_form_labels.h"
 #include "report/wording_lines.h"
+#include "roster_tools/row_check.h"
 #include "spreadsheet/spreadsheet_session.h"
 
 #include <string>
@@ -35,8 +36,10 @@ void TJgPrnForm::qrJGGZNeedData(bool & /*moreData: left as the engine set it*/)
     auto cell = [this](int columnNumber) { return m_sheet.readCellText(m_row, columnNumber); };
 
     const QDate date = m_settings.PrintDate.date();
-    const StaffCategory oldCategory = DutyWageCategory(m_sheet.readCellInteger(m_row, column::OldAmount));
-    const StaffCategory newCategory = DutyWageCategory(m_sheet.readCellInteger(m_row, column::NewAmount));
+    const int32_t oldAmountValue = m_sheet.readCellInteger(m_row, column::OldAmount);
+    const int32_t newAmountValue = m_sheet.readCellInteger(m_row, column::NewAmount);
+    const StaffCategory oldCategory = DutyWageCategory(oldAmountValue);
+    const StaffCategory newCategory = DutyWageCategory(newAmountValue);
     if (oldCategory == StaffCategory::Worker)
         report::moveAmountsToWorkerColumn(band, report::WageBlock::Old, kWorkerAmountX);
     if (newCategory == StaffCategory::Worker)
@@ -47,10 +50,11 @@ void TJgPrnForm::qrJGGZNeedData(bool & /*moreData: left as the engine set it*/)
     set("lb_bdyy", gbk::fromUtf8("职务变动"));
 
     const GbkString newPostSince = cell(column::NewPostSince);
-    // The appraisal period starts in the year of the new post: the date's first four
-    // bytes, never half of a character when the clerk typed a word there.
+    // The appraisal period starts in the year of the new post: the first four bytes of
+    // the date without the blanks around it, never half of a character when the clerk
+    // typed a word there.
     int yearBytes = 4;
-    set("lb_ndkh", CopyWholeChars(newPostSince, yearBytes));
+    set("lb_ndkh", CopyWholeChars(WithoutBlanks(newPostSince), yearBytes));
 
     const GbkString oldPost = cell(column::OldPost);
     const GbkString newPost = cell(column::NewPost);
@@ -94,23 +98,37 @@ void TJgPrnForm::qrJGGZNeedData(bool & /*moreData: left as the engine set it*/)
     facts.newPost = newPost;
     facts.oldAmount = oldAmount;
     facts.newAmount = newAmount;
-    facts.direction = directionWord(band.label("l_gw1").text, band.label("l_gw2").text);
     facts.oldStep = band.label("l_xj1").text;
     facts.newStep = band.label("l_xj2").text;
     facts.oldRankWage = band.label("m_xj1").text;
     facts.newRankWage = band.label("m_xj2").text;
+    const JgDirections words = directionWords(oldAmountValue, newAmountValue, facts.oldRankWage, facts.newRankWage);
+    facts.amountDirection = words.amount;
+    facts.rankWageDirection = words.rankWage;
     facts.increase = cell(column::Increase);
     // The change takes effect in the month after the new post was taken up; a date
     // outside the years the office handles leaves the year and month blank for the
     // clerk to write in.
     TPny start;
-    if (ShiftYearMonth(band.label("l_ny2").text, +1, start)) {
+    if (MonthAfter(newPostSince, start)) {
         facts.startYear = start.Year;
         facts.startMonth = start.Month;
     }
 
     report::fillWordingLines(band, composeWording(facts), StrToInt(m_widthText()));
     report::fillDateAndIssuer(band, date, m_settings.Issuer);
+}
+
+std::vector<spreadsheet::CellProblem> checkJgRow(const spreadsheet::SpreadsheetSession &sheet, int row)
+{
+    roster::RowCheck check(sheet, row);
+    check.text(column::NewPostSince, "任现职时间", "年份或月份不是数字", [](const GbkString &text) {
+        TPny start;
+        MonthAfter(text, start);
+    });
+    check.integer(column::OldAmount, "原职务工资");
+    check.integer(column::NewAmount, "新职务工资");
+    return check.problems();
 }
 
 } // namespace quvela::jg

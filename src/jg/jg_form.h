@@ -3,8 +3,10 @@
 
 #include "common/settings_records.h"
 #include "report/form_report.h"
+#include "spreadsheet/cell_problem.h"
 
 #include <functional>
+#include <vector>
 
 namespace quvela::spreadsheet {
 class SpreadsheetSession;
@@ -56,5 +58,9 @@ private:
     const TJgcs &m_settings;
     report::FormReport m_report;
 };
+
+// The cells of row `row` that would stop its form, by the fill's own rules, in the
+// order of the row's columns.
+std::vector<spreadsheet::CellProblem> checkJgRow(const spreadsheet::SpreadsheetSession &sheet, int row);
 
 } // namespace quvela::jg

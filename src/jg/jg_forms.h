@@ -17,6 +17,10 @@ public:
     JgForms(TJgPrnForm::WidthText, const TJgcs &&) = delete;
 
     int flagColumn() const override { return column::PrintFlag; }
+    std::vector<spreadsheet::CellProblem> checkRow(const spreadsheet::SpreadsheetSession &sheet, int row) override
+    {
+        return checkJgRow(sheet, row);
+    }
     report::RenderedPage formPage(const spreadsheet::SpreadsheetSession &sheet, int row) override;
 
 private:

@@ -41,6 +41,22 @@ GbkString reversedRangeText(int32_t startRow, int32_t endRow)
                          + "，没有打印表格。");
 }
 
+GbkString problemListIntro(std::size_t problems)
+{
+    return gbk::fromUtf8("花名册中有 " + std::to_string(problems)
+                         + " 处数据无法填入审批表，没有打印任何表格。请改正以下各处，保存后再打印：");
+}
+
+std::vector<GbkString> problemListLines(const std::vector<spreadsheet::CellProblem> &listed, std::size_t count)
+{
+    std::vector<GbkString> lines;
+    for (const spreadsheet::CellProblem &problem : listed)
+        lines.push_back(spreadsheet::describe(problem));
+    if (count > listed.size())
+        lines.push_back(gbk::fromUtf8("……另有 " + std::to_string(count - listed.size()) + " 处未列出。"));
+    return lines;
+}
+
 RosterRunResult RunFormReport(const RosterRunRequest &request, RosterForms &forms, RosterReportHost &host,
                               Prompts &prompts)
 {
@@ -83,6 +99,22 @@ RosterRunResult RunFormReport(const RosterRunRequest &request, RosterForms &form
     for (int32_t row = result.startRow; row <= last; ++row)
         if (isPrintFlag(sheet.readCellText(row, flagColumn)))
             result.flaggedRows.push_back(row);
+
+    // A bad cell found only when its form comes up would stop the run half-way, with
+    // the forms before it already at the printer: every flagged row is checked first.
+    for (const int32_t row : result.flaggedRows) {
+        for (spreadsheet::CellProblem &problem : forms.checkRow(sheet, row)) {
+            if (result.problems.size() < kMaxListedProblems)
+                result.problems.push_back(std::move(problem));
+            ++result.problemCount;
+        }
+    }
+    if (result.problemCount > 0) {
+        prompts.showProblemList(problemListIntro(result.problemCount),
+                                problemListLines(result.problems, result.problemCount));
+        return result;
+    }
+
     const std::vector<int32_t> &flagged = result.flaggedRows;
     if (flagged.empty()) {
         prompts.message(nothingFlaggedText(result.startRow, result.endRow), {}, MessageIcon::Information);

@@ -15,6 +15,7 @@
 
 #include "common/gbk.h"
 #include "report/rendered_page.h"
+#include "spreadsheet/cell_problem.h"
 
 #include <cstdint>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     virtual void prepare() {}
     // The 1-based worksheet column of the print flag; asked after prepare().
     virtual int flagColumn() const = 0;
+    // The cells of row `row` that would stop its form, by the rules its fill uses; empty
+    // when the form can be made. Asked for every flagged row before the first form.
+    virtual std::vector<spreadsheet::CellProblem> checkRow(const spreadsheet::SpreadsheetSession &sheet,
+                                                           int row) = 0;
     // The filled page of row `row`. Throws QuvelaError to stop the run at that row.
     virtual report::RenderedPage formPage(const spreadsheet::SpreadsheetSession &sheet, int row) = 0;
 };
@@ -99,12 +104,26 @@ struct RosterRunResult
     bool busy = false;
     // The clerk answered No to the question before printing.
     bool declined = false;
+    // Cells of flagged rows that would stop a form, in row order, the first
+    // kMaxListedProblems of problemCount; when there are any, they have been listed
+    // through prompts and no form was made.
+    std::vector<spreadsheet::CellProblem> problems;
+    std::size_t problemCount = 0;
 };
+
+// A list longer than this ends with a line that counts the rest: a roster flagged
+// wholesale with a wrong column must not fill memory and the window with copies.
+inline constexpr std::size_t kMaxListedProblems = 1000;
 
 // The message of a range without a flagged row.
 GbkString nothingFlaggedText(int32_t startRow, int32_t endRow);
 // The message of a range whose start row lies after its end row.
 GbkString reversedRangeText(int32_t startRow, int32_t endRow);
+
+// The intro of the list of problems that stopped a run.
+GbkString problemListIntro(std::size_t problems);
+// The lines of that list: one per problem, and a last one counting those not listed.
+std::vector<GbkString> problemListLines(const std::vector<spreadsheet::CellProblem> &listed, std::size_t count);
 
 // Print mode: every flagged row from start to end in row order, one form and one print
 // job each, once the clerk has said yes to printing that many forms on the host's
@@ -113,7 +132,9 @@ GbkString reversedRangeText(int32_t startRow, int32_t endRow);
 // or of the printer propagates after the session has been ended (forms printed before
 // stay printed). When the workbook cannot be opened, prompts shows "请选择EXCEL数据表格！";
 // a start after the end, or a range without a flagged row, is said in a message naming
-// the range. While the host's gate is held by another run, nothing happens.
+// the range. Before the first form every flagged row is checked; any problem is listed
+// through prompts, all at once, and no form is made. While the host's gate is held by
+// another run, nothing happens.
 RosterRunResult RunFormReport(const RosterRunRequest &request, RosterForms &forms, RosterReportHost &host,
                               Prompts &prompts);
 

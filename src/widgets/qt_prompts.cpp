@@ -1,5 +1,6 @@
 #include "widgets/qt_prompts.h"
 
+#include "widgets/problem_list_dialog.h"
 #include "widgets/wait_form.h"
 
 #include <QApplication>
@@ -78,15 +79,38 @@ void QtPrompts::showError(const GbkString &text)
     box.exec();
 }
 
-GbkString QtPrompts::chooseOpenFile(const GbkString &title, const GbkString &initialFolder)
+void QtPrompts::showProblemList(const GbkString &intro, const std::vector<GbkString> &problems)
+{
+    QStringList lines;
+    for (const GbkString &problem : problems)
+        lines.append(gbk::toQString(problem));
+    ProblemListDialog dialog(QApplication::applicationName(), gbk::toQString(intro), lines, parentWindow());
+    dialog.exec();
+}
+
+bool QtPrompts::runOpenDialog(const GbkString &title, const GbkString &initialFolder)
 {
     QFileDialog dialog(parentWindow(), gbk::toQString(title), gbk::toQString(initialFolder));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // Workbooks first; the second filter lets a clerk reach a roster saved under an odd name.
     dialog.setNameFilters({QStringLiteral("Excel 工作簿 (*.xlsx *.xls)"), QStringLiteral("所有文件 (*)")});
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        m_lastFile = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    m_lastFile = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    return true;
+}
+
+GbkString QtPrompts::chooseOpenFile(const GbkString &title, const GbkString &initialFolder)
+{
+    runOpenDialog(title, initialFolder);
+    return gbk::fromQString(m_lastFile);
+}
+
+std::optional<GbkString> QtPrompts::chooseOpenFileOrCancel(const GbkString &title, const GbkString &initialFolder)
+{
+    if (!runOpenDialog(title, initialFolder))
+        return std::nullopt;
     return gbk::fromQString(m_lastFile);
 }
 

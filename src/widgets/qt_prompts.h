@@ -24,12 +24,16 @@ public:
     Answer askYesNo(const GbkString &text, const GbkString &caption, MessageIcon icon) override;
     void message(const GbkString &text, const GbkString &caption, MessageIcon icon) override;
     void showError(const GbkString &text) override;
+    void showProblemList(const GbkString &intro, const std::vector<GbkString> &problems) override;
     GbkString chooseOpenFile(const GbkString &title, const GbkString &initialFolder) override;
+    std::optional<GbkString> chooseOpenFileOrCancel(const GbkString &title, const GbkString &initialFolder) override;
     std::unique_ptr<WaitWindow> showWait(const GbkString &message) override;
 
 private:
     QWidget *parentWindow() const;
     std::function<QWidget *()> m_window;
+    // Runs the dialog; true when a file was confirmed, which then is the last file.
+    bool runOpenDialog(const GbkString &title, const GbkString &initialFolder);
     QString m_lastFile;
 };
 

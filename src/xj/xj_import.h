@@ -30,14 +30,17 @@ struct ImportResult
 
 // Reads worksheet row `row` into record through the 32 column numbers of the map, in
 // the order that decides which fault is reported first. Returns the message of the
-// first bad cell; the record is then incomplete.
+// first bad cell, naming its row, column letter and heading before the rule's own
+// message; the record is then incomplete.
 std::optional<GbkString> readRosterRow(const spreadsheet::SpreadsheetSession &sheet, int row,
                                        const std::vector<int> &columns, XjRecord &record);
 
 // The whole operation: range check, question, file choice (remembered in ini under
 // excelFileName, even when empty), the workbook, then the rows startText..endText
 // (the texts of the row boxes) into the table. The rows stored before a stop stay.
-// Every message is shown through prompts; never throws.
+// A range that is not two whole numbers, a start after the end and a cancelled file
+// choice leave the table as it was. Every message is shown through prompts; never
+// throws.
 ImportResult importRoster(Prompts &prompts, IniFile &ini, const TXtcs &settings, std::string_view startText,
                           std::string_view endText, XjTable &table);
 

@@ -4,6 +4,7 @@
 #include "common/run_gate.h"
 #include "common/print_run_texts.h"
 #include "xj/xj_form.h"
+#include "xj/xj_table.h"
 
 namespace quvela::xj {
 namespace {
@@ -89,6 +90,26 @@ int RunFormReport(ReportMode mode, const XjRowReader &rows, XjReportHost &host, 
         if (static_cast<int64_t>(batch.size()) < (mode == ReportMode::Preview ? 1 : kBatch))
             return forms;
     }
+}
+
+XjRowReader adjustedRows(const XjTable &table)
+{
+    return [&table](int64_t offset, int64_t limit) { return table.readAdjustedRange(offset, limit); };
+}
+
+GbkString noAdjustedRowsText()
+{
+    return gbk::fromUtf8("表中没有调资否为 1 的人员，没有审批表可打印。请先读入要调薪的人员并调薪。");
+}
+
+int RunAdjustedFormReport(ReportMode mode, const XjTable &table, XjReportHost &host, Prompts &prompts,
+                          const TXtcs &settings)
+{
+    if (table.adjustedRowCount() == 0) {
+        prompts.message(noAdjustedRowsText(), gbk::fromUtf8("薪级调整"), MessageIcon::Information);
+        return 0;
+    }
+    return RunFormReport(mode, adjustedRows(table), host, prompts, settings);
 }
 
 } // namespace quvela::xj

@@ -16,6 +16,8 @@ class RunGate;
 
 namespace quvela::xj {
 
+class XjTable;
+
 enum class ReportMode { Preview, Print };
 
 // What the driver needs of the window that runs it.
@@ -53,5 +55,17 @@ using XjRowReader = std::function<std::vector<XjRecord>(int64_t offset, int64_t 
 // of forms made.
 int RunFormReport(ReportMode mode, const XjRowReader &rows, XjReportHost &host, Prompts &prompts,
                   const TXtcs &settings = xjcs);
+
+// The rows that get forms: those marked for adjustment (sftz = 1), in table order. A
+// person the adjustment passes over gets no approval of a change he was not given.
+XjRowReader adjustedRows(const XjTable &table);
+
+// The message when the table holds no such row.
+GbkString noAdjustedRowsText();
+
+// "预览" and "打印": RunFormReport over the adjusted rows. With none, prompts says so
+// and nothing is made. Returns the number of forms made.
+int RunAdjustedFormReport(ReportMode mode, const XjTable &table, XjReportHost &host, Prompts &prompts,
+                          const TXtcs &settings = xjcs);
 
 } // namespace quvela::xj

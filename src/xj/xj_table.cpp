@@ -95,7 +95,7 @@ std::unique_ptr<XjTable> XjTable::open(const std::filesystem::path &dbFile)
 
 XjTable::~XjTable()
 {
-    for (sqlite3_stmt *s : {m_count, m_select, m_insert, m_update, m_delete, m_name})
+    for (sqlite3_stmt *s : {m_count, m_select, m_insert, m_update, m_delete, m_name, m_countAdjusted, m_selectAdjusted})
         sqlite3_finalize(s);
     sqlite3_close_v2(m_db);
 }
@@ -134,16 +134,29 @@ void XjTable::prepareStatements()
                        "heji2 = ?6, zzhj = ?7, bufa = ?8 WHERE id = ?9");
     m_delete = prepare("DELETE FROM xjgztz");
     m_name = prepare("SELECT xm FROM xjgztz WHERE id = ?1");
+    m_countAdjusted = prepare("SELECT count(*) FROM xjgztz WHERE sftz = 1");
+    m_selectAdjusted =
+        prepare(("SELECT id, " + columns + " FROM xjgztz WHERE sftz = 1 ORDER BY id LIMIT ?1 OFFSET ?2").c_str());
+}
+
+int64_t XjTable::count(sqlite3_stmt *stmt) const
+{
+    sqlite3_reset(stmt);
+    if (sqlite3_step(stmt) != SQLITE_ROW)
+        fail("无法读取数据库文件 ");
+    const int64_t n = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    return n;
 }
 
 int64_t XjTable::rowCount() const
 {
-    sqlite3_reset(m_count);
-    if (sqlite3_step(m_count) != SQLITE_ROW)
-        fail("无法读取数据库文件 ");
-    const int64_t n = sqlite3_column_int64(m_count, 0);
-    sqlite3_reset(m_count);
-    return n;
+    return count(m_count);
+}
+
+int64_t XjTable::adjustedRowCount() const
+{
+    return count(m_countAdjusted);
 }
 
 void XjTable::readRows(sqlite3_stmt *stmt, const std::function<void(int64_t, XjRecord &&)> &sink,
@@ -193,6 +206,17 @@ std::vector<XjRecord> XjTable::readRange(int64_t offset, int64_t limit) const
     sqlite3_bind_int64(m_select, 1, limit);
     sqlite3_bind_int64(m_select, 2, offset);
     readRows(m_select, [&](int64_t, XjRecord &&r) { rows.push_back(std::move(r)); });
+    return rows;
+}
+
+std::vector<XjRecord> XjTable::readAdjustedRange(int64_t offset, int64_t limit) const
+{
+    std::vector<XjRecord> rows;
+    if (limit <= 0 || offset < 0)
+        return rows;
+    sqlite3_bind_int64(m_selectAdjusted, 1, limit);
+    sqlite3_bind_int64(m_selectAdjusted, 2, offset);
+    readRows(m_selectAdjusted, [&](int64_t, XjRecord &&r) { rows.push_back(std::move(r)); });
     return rows;
 }
 

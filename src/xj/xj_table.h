@@ -37,6 +37,10 @@ public:
     int64_t rowCount() const;
     // Rows offset .. offset + limit - 1 in table order (fewer at the end).
     std::vector<XjRecord> readRange(int64_t offset, int64_t limit) const;
+    // The same among the rows marked for adjustment (sftz = 1), the ones whose wage the
+    // adjustment changes.
+    int64_t adjustedRowCount() const;
+    std::vector<XjRecord> readAdjustedRange(int64_t offset, int64_t limit) const;
     std::vector<XjRecord> readAll() const;
     std::vector<Row> readAllRows() const;
     // The same with the texts left empty: converting them is most of the cost of reading
@@ -78,6 +82,7 @@ private:
     void readRows(sqlite3_stmt *stmt, const std::function<void(int64_t, XjRecord &&)> &sink,
                   bool texts = true) const;
     [[noreturn]] void fail(const char *what) const;
+    int64_t count(sqlite3_stmt *stmt) const;
 
     std::filesystem::path m_file;
     sqlite3 *m_db = nullptr;
@@ -87,6 +92,8 @@ private:
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_delete = nullptr;
     sqlite3_stmt *m_name = nullptr;
+    sqlite3_stmt *m_countAdjusted = nullptr;
+    sqlite3_stmt *m_selectAdjusted = nullptr;
 };
 
 } // namespace quvela::xj

@@ -4,6 +4,7 @@
 #include "report/approval_form_frame.h"
 #include "report/institution_form_labels.h"
 #include "report/wording_lines.h"
+#include "roster_tools/row_check.h"
 #include "spreadsheet/spreadsheet_session.h"
 #include "zw/zw_fields.h"
 #include "zw/zw_wording.h"
@@ -47,10 +48,10 @@ void TZwPrnForm::qrZWGZNeedData(bool & /*moreData: left as the engine set it*/)
                                    cell(field::WorkStart), cell(field::ServiceStart)});
     set("lb_bdyy", cell(field::Reason));
     const GbkString postSince = cell(field::PostSince);
-    // The year of the current post: its first four bytes, never half of a character
-    // when the clerk typed a word there.
+    // The year of the current post: the first four bytes of the date without the blanks
+    // around it, never half of a character when the clerk typed a word there.
     int yearBytes = 4;
-    set("lb_ndkh", CopyWholeChars(postSince, yearBytes));
+    set("lb_ndkh", CopyWholeChars(WithoutBlanks(postSince), yearBytes));
 
     ZwOpinionValues v;
     set("zw0", cell(field::Post));
@@ -60,7 +61,7 @@ void TZwPrnForm::qrZWGZNeedData(bool & /*moreData: left as the engine set it*/)
     v.zw1 = set("zw1", previous);
     v.zw2 = set("zw2", cell(field::Post));
     set("l_ny1", FormatYearMonth(cell(field::PreviousPostSince)));
-    const GbkString ny2 = set("l_ny2", FormatYearMonth(postSince));
+    set("l_ny2", FormatYearMonth(postSince));
     v.gwdj1 = set("l_gw1", cell(field::OldGrade));
     v.gwdj2 = set("l_gw2", cell(field::NewGrade));
     v.gw1 = set("m_gw1", cell(field::OldPostWage));
@@ -76,7 +77,7 @@ void TZwPrnForm::qrZWGZNeedData(bool & /*moreData: left as the engine set it*/)
     set("l_ph2", cell(field::NewTotal));
 
     const GbkString opinionTemplate(gbk::trimmed(cell(field::OpinionTemplate)));
-    ShiftYearMonth(ny2, +1, v.start);
+    MonthAfter(postSince, v.start);
     v.increase = cell(field::Increase);
     GbkString opinion;
     if (!opinionTemplate.empty()) {
@@ -88,6 +89,20 @@ void TZwPrnForm::qrZWGZNeedData(bool & /*moreData: left as the engine set it*/)
 
     report::fillWordingLines(band, opinion, StrToInt(m_widthText()));
     report::fillDateAndIssuer(band, m_settings.PrintDate.date(), m_settings.Issuer);
+}
+
+std::vector<spreadsheet::CellProblem> checkZwRow(const spreadsheet::SpreadsheetSession &sheet, int row,
+                                                 const std::vector<int> &zwCol)
+{
+    // Of the cells the fill reads, only the date of the current post can stop it: the
+    // month after it is where the change takes effect. Amounts that are not numbers
+    // count as 0 in the wording and are printed as they stand.
+    roster::RowCheck check(sheet, row);
+    check.text(zwCol.at(field::PostSince - 1), "任职时间", "年份或月份不是数字", [](const GbkString &text) {
+        TPny pair;
+        MonthAfter(text, pair);
+    });
+    return check.problems();
 }
 
 } // namespace quvela::zw

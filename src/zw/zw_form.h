@@ -4,6 +4,7 @@
 
 #include "common/settings_records.h"
 #include "report/form_report.h"
+#include "spreadsheet/cell_problem.h"
 
 #include <functional>
 #include <vector>
@@ -51,5 +52,9 @@ private:
     const TZwcs &m_settings;
     report::FormReport m_report;
 };
+
+// The cells of row `row` that would stop its form, by the fill's own rules.
+std::vector<spreadsheet::CellProblem> checkZwRow(const spreadsheet::SpreadsheetSession &sheet, int row,
+                                                 const std::vector<int> &zwCol);
 
 } // namespace quvela::zw

@@ -20,6 +20,11 @@ int ZwForms::flagColumn() const
     return m_zwCol.at(field::PrintFlag - 1);
 }
 
+std::vector<spreadsheet::CellProblem> ZwForms::checkRow(const spreadsheet::SpreadsheetSession &sheet, int row)
+{
+    return checkZwRow(sheet, row, m_zwCol);
+}
+
 report::RenderedPage ZwForms::formPage(const spreadsheet::SpreadsheetSession &sheet, int row)
 {
     TZwPrnForm form(sheet, row, m_zwCol, m_widthText, m_settings);

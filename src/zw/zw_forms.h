@@ -21,6 +21,7 @@ public:
     // LoadColumnMap: a piece that is not a number stops the run before any row is read.
     void prepare() override;
     int flagColumn() const override;
+    std::vector<spreadsheet::CellProblem> checkRow(const spreadsheet::SpreadsheetSession &sheet, int row) override;
     report::RenderedPage formPage(const spreadsheet::SpreadsheetSession &sheet, int row) override;
 
     // ZwCol as the last prepare() parsed it.

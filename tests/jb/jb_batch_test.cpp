@@ -145,7 +145,7 @@ TEST_F(JbBatch, BadModeIsAUsageError)
     }
 }
 
-TEST_F(JbBatch, TextInAnAmountStopsTheRunAndWritesNothing)
+TEST_F(JbBatch, TextInAnAmountIsListedAndNothingIsWritten)
 {
     Cells bad = normalStepPerson("王五");
     bad[12] = std::string("410元");
@@ -155,7 +155,8 @@ TEST_F(JbBatch, TextInAnAmountStopsTheRunAndWritesNothing)
     setIni("End0", "8");
     const BatchRun r = run(outputs());
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("'410元' is not a valid integer value"), std::string::npos) << r.err;
+    // One line per bad cell, naming it; nothing else.
+    EXPECT_EQ(r.err, "第 8 行 L 列（原职务工资）“410元”：不是整数（'410元' is not a valid integer value）\n");
     EXPECT_FALSE(std::filesystem::exists(work / "forms.pdf"));
     EXPECT_FALSE(std::filesystem::exists(work / "forms.json"));
 }

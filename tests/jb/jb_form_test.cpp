@@ -396,8 +396,50 @@ TEST_P(JbFormFailure, RaisesTheConversionError)
     }
 }
 
+// The check before a print run finds the cell the form stops at, and names it.
+TEST_P(JbFormFailure, TheRowCheckNamesTheSameCell)
+{
+    const FailureCase &c = GetParam();
+    Cells cells = c.mode == 0 ? normalStepPerson("张三") : rollingPerson("李四");
+    cells[c.column] = c.value;
+    writeRows({{7, cells}});
+    const auto problems = jb::checkJbRow(*m_sheet, 7, settingsOf(c.mode));
+    if (std::string(c.width).empty() || std::string(c.width) == "7a") {
+        EXPECT_TRUE(problems.empty()) << "the width box is no cell of the row";
+        return;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].row, 7);
+    EXPECT_EQ(problems[0].column, c.column);
+    EXPECT_EQ(problems[0].value, gbk::fromUtf8(std::get<std::string>(c.value)));
+    EXPECT_NE(gbk::toUtf8(problems[0].what).find(c.message), std::string::npos) << gbk::toUtf8(problems[0].what);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cells, JbFormFailure, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase> &p) { return nameOf(p.param.name); });
+
+TEST_F(JbFormTest, TheRowCheckReadsColumnEightOnlyWhereTheFillDoes)
+{
+    // Column 8 stands in for column 13 only when column 12 is truly empty.
+    Cells fallback = rollingPerson("甲");
+    fallback.erase(12);
+    fallback[8] = std::string("九百");
+    Cells kept = rollingPerson("乙");
+    kept[8] = std::string("九百");
+    Cells good = normalStepPerson("丙");
+    good[12] = std::string(" 830　");
+    writeRows({{7, fallback}, {8, kept}, {9, good}});
+    const auto problems = jb::checkJbRow(*m_sheet, 7, settingsOf(1));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(gbk::toUtf8(spreadsheet::describe(problems[0])),
+              "第 7 行 H 列（原级别工资(备用)）“九百”：不是整数（'九百' is not a valid integer value）");
+    EXPECT_TRUE(jb::checkJbRow(*m_sheet, 8, settingsOf(1)).empty());
+    // Blanks around the duty wage leave it a number, for the check as for the form.
+    EXPECT_TRUE(jb::checkJbRow(*m_sheet, 9, settingsOf(0)).empty());
+    m_settings = settingsOf(0);
+    TJbPrnForm f(*m_sheet, 9, "78", m_settings);
+    EXPECT_EQ(gbk::toUtf8(pageOf(f.run()).labels.at("l_gw1").text), " 830　");
+}
 
 TEST_F(JbFormTest, TextColumnsTakeAnyText)
 {

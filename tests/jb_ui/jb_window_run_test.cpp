@@ -85,23 +85,21 @@ TEST_F(JbWindowRun, TheWidthBoxAsItStandsWrapsTheWording)
     EXPECT_NE(textOf(*page, "y1").find("（高级工）"), std::string::npos);
 }
 
-TEST_F(JbWindowRun, AFormThatCannotBeMadeStopsTheRunWithTheError)
+TEST_F(JbWindowRun, ABadCellIsListedAndNoFormIsMade)
 {
     Cells bad = normalStepPerson("戊");
     bad[12] = std::string("410元");
     writeJbRoster(normalBook, {{7, bad}});
     open();
-    expectNoWindow("the run to stop with the error",
-                   [&] { EXPECT_THROW(window->RunFormReport(roster::ReportMode::Preview), ConversionError); });
-    EXPECT_EQ(window->CurrentRow, 7);
-    EXPECT_TRUE(window->findChildren<preview::TFormKampreview *>().isEmpty());
-    // Through the button the error reaches the standard error box.
-    expectNoWindow("the run to stop with the error", [&] {
+    // The scripted prompts stand for the list window: no window of its own comes up.
+    expectNoWindow("the run to stop with the list of problems", [&] {
         QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnPre")), Qt::LeftButton);
     });
+    EXPECT_TRUE(window->findChildren<preview::TFormKampreview *>().isEmpty());
     ASSERT_FALSE(prompts.shown.empty());
-    EXPECT_EQ(prompts.shown.back().kind, "error");
-    EXPECT_EQ(gbk::toUtf8(prompts.shown.back().text), "'410元' is not a valid integer value");
+    EXPECT_EQ(prompts.shown.back().kind, "problems");
+    EXPECT_EQ(gbk::toUtf8(prompts.shown.back().text),
+              "第 7 行 L 列（原职务工资）“410元”：不是整数（'410元' is not a valid integer value）");
 }
 
 TEST_F(JbWindowRun, EmptyWidthBoxStopsTheForm)

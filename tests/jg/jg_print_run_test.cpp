@@ -115,23 +115,53 @@ TEST(JgPrintRun, FlagColumnIsZ)
     EXPECT_EQ(textOf(host.printed[1], "l_xm"), "乙");
 }
 
-// A form that cannot be made stops the run at its row; the forms before it stay printed.
-TEST(JgPrintRun, BadAmountStopsTheRunAtItsRow)
+// Three bad cells in flagged rows: nothing is printed, and all three are listed with row,
+// column, heading and value before the first form; blanks around a figure are no fault.
+TEST(JgPrintRun, BadCellsOfFlaggedRowsAreListedAndNothingIsPrinted)
 {
     TempFolder dir;
     const auto file = dir / "jg.xlsx";
     writeJgRoster(file, {
-                            {7, dutyChange()},
+                            {7, with(dutyChange(), {{jg::column::OldAmount, std::string("1080 ")}})},
                             {8, with(dutyChange(), {{jg::column::NewAmount, std::string("待定")}})},
-                            {9, dutyChange()},
+                            {9, with(dutyChange(), {{jg::column::OldAmount, std::string("410元")},
+                                                    {jg::column::NewPostSince, std::string("2009年7月")}})},
+                            {10, with(dutyChange(), {{jg::column::PrintFlag, Cell{}},
+                                                     {jg::column::NewAmount, std::string("x")}})},
+                            {11, dutyChange()},
                         });
     const TJgcs settings = jgSettings();
     jg::JgForms forms([] { return GbkString("78"); }, settings);
     RecordingHost host;
     ScriptedPrompts prompts;
-    EXPECT_THROW(roster::RunFormReport(request(roster::ReportMode::Print, file, 7, 9), forms, host, prompts),
+    for (const auto mode : {roster::ReportMode::Print, roster::ReportMode::Preview}) {
+        prompts = ScriptedPrompts{};
+        const auto result = roster::RunFormReport(request(mode, file, 7, 11), forms, host, prompts);
+        EXPECT_EQ(result.forms, 0);
+        EXPECT_TRUE(host.printed.empty());
+        EXPECT_TRUE(host.previewed.empty());
+        ASSERT_EQ(prompts.problemLists.size(), 1u);
+        std::vector<std::string> lines;
+        for (const GbkString &line : prompts.problemLists[0])
+            lines.push_back(gbk::toUtf8(line));
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "第 8 行 R 列（新职务工资）“待定”：不是整数（'待定' is not a valid integer value）",
+                             "第 9 行 H 列（任现职时间）“2009年7月”：年份或月份不是数字（'年7' is not a valid integer value）",
+                             "第 9 行 K 列（原职务工资）“410元”：不是整数（'410元' is not a valid integer value）",
+                         }));
+    }
+}
+
+// A form that cannot be made all the same (the width box) stops the run at the first form.
+TEST(JgPrintRun, AWidthThatIsNoNumberStopsBeforeAnyForm)
+{
+    const TJgcs settings = jgSettings();
+    jg::JgForms forms([] { return GbkString(""); }, settings);
+    RecordingHost host;
+    ScriptedPrompts prompts;
+    EXPECT_THROW(roster::RunFormReport(request(roster::ReportMode::Print, kExample, 7, 40), forms, host, prompts),
                  ConversionError);
-    EXPECT_EQ(host.printed.size(), 1u);
+    EXPECT_TRUE(host.printed.empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // records what the window would do.
 #include "roster_tools/print_flag.h"
 #include "roster_tools/roster_report_run.h"
+#include "roster_tools/row_check.h"
 #include "roster_tools/sheet_fixture.h"
 #include "spreadsheet/spreadsheet_session.h"
 #include "support/scripted_prompts.h"
@@ -30,6 +31,15 @@ public:
     int failAtRow = 0;
     int flagColumn() const override { return kFlagColumn; }
     void prepare() override { ++prepared; }
+    // Column 3 holds an amount the form reads as a whole number.
+    std::vector<spreadsheet::CellProblem> checkRow(const spreadsheet::SpreadsheetSession &sheet, int row) override
+    {
+        checkedRows.push_back(row);
+        roster::RowCheck check(sheet, row);
+        check.integer(3, "金额");
+        return check.problems();
+    }
+    std::vector<int> checkedRows;
     report::RenderedPage formPage(const spreadsheet::SpreadsheetSession &sheet, int row) override
     {
         if (row == failAtRow)
@@ -287,6 +297,86 @@ TEST_F(RosterRunTest, AFormErrorStopsTheRunAndKeepsWhatWasPrinted)
     // The workbook is not held after the error: it can be replaced at once.
     std::filesystem::remove(workbook());
     EXPECT_FALSE(std::filesystem::exists(workbook()));
+}
+
+// Bad cells in flagged rows: all of them listed at once, before any form, and nothing
+// printed or previewed.
+class RosterRunCheckTest : public RosterRunTest
+{
+protected:
+    void SetUp() override
+    {
+        auto bad = [](const std::string &name, Cell flag, Cell amount) {
+            Cells c = flagged(name, std::move(flag));
+            c[3] = std::move(amount);
+            return c;
+        };
+        writeSheet(workbook(), {
+                                   {7, bad("甲", 1.0, 640.0)},
+                                   {8, bad("乙", 1.0, std::string("410元"))},
+                                   {9, bad("丙", std::monostate{}, std::string("不检查"))},
+                                   {10, bad("丁", std::string("1"), std::string(" 1080 "))},
+                                   {11, bad("戊", 1.0, std::string("一千"))},
+                                   {12, bad("己", 1.0, std::string("12.5.1"))},
+                                   {13, bad("庚", 1.0, std::string("999"))},
+                               });
+    }
+};
+
+TEST_F(RosterRunCheckTest, EveryProblemOfTheFlaggedRowsIsListedBeforeAnyForm)
+{
+    const std::vector<std::string> lines = {
+        "第 8 行 C 列（金额）“410元”：不是整数（'410元' is not a valid integer value）",
+        "第 11 行 C 列（金额）“一千”：不是整数（'一千' is not a valid integer value）",
+        "第 12 行 C 列（金额）“12.5.1”：不是整数（'12.5.1' is not a valid integer value）",
+    };
+    for (const ReportMode mode : {ReportMode::Print, ReportMode::Preview}) {
+        prompts = ScriptedPrompts{};
+        forms.checkedRows.clear();
+        const auto result = run(mode, "7", "13");
+        EXPECT_EQ(result.forms, 0);
+        EXPECT_TRUE(host.printed.empty());
+        EXPECT_TRUE(host.previewed.empty());
+        EXPECT_TRUE(host.currentRows.empty()) << "no form was begun";
+        EXPECT_EQ(forms.checkedRows, (std::vector<int>{7, 8, 10, 11, 12, 13}));
+        EXPECT_EQ(result.problemCount, 3u);
+        ASSERT_EQ(prompts.problemLists.size(), 1u) << "one list, shown once";
+        std::vector<std::string> shown;
+        for (const GbkString &line : prompts.problemLists[0])
+            shown.push_back(gbk::toUtf8(line));
+        EXPECT_EQ(shown, lines);
+        EXPECT_EQ(gbk::toUtf8(prompts.shown.at(0).caption),
+                  "花名册中有 3 处数据无法填入审批表，没有打印任何表格。请改正以下各处，保存后再打印：");
+        EXPECT_EQ(prompts.shown.size(), 1u);
+    }
+}
+
+TEST_F(RosterRunCheckTest, RowsOutsideTheRangeOrNotFlaggedAreNotChecked)
+{
+    const auto result = run(ReportMode::Print, "9", "10");
+    EXPECT_EQ(result.problemCount, 0u);
+    EXPECT_EQ(forms.checkedRows, std::vector<int>{10});
+    EXPECT_EQ(host.printed, std::vector<std::string>{"丁"});
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(RosterRunCheckTest, AVeryLongListCountsWhatItLeavesOut)
+{
+    std::vector<SheetRow> rows;
+    const int count = int(roster::kMaxListedProblems) + 2;
+    for (int i = 0; i < count; ++i) {
+        Cells c = flagged("某", 1.0);
+        c[3] = std::string("x");
+        rows.push_back({7 + i, c});
+    }
+    writeSheet(workbook(), rows);
+    const auto result = run(ReportMode::Print, "7", std::to_string(7 + count));
+    EXPECT_EQ(result.problemCount, std::size_t(count));
+    ASSERT_EQ(prompts.problemLists.size(), 1u);
+    const auto &list = prompts.problemLists[0];
+    ASSERT_EQ(list.size(), roster::kMaxListedProblems + 1);
+    EXPECT_EQ(gbk::toUtf8(list.back()), "……另有 2 处未列出。");
+    EXPECT_TRUE(host.printed.empty());
 }
 
 TEST(PrintFlag, OneAfterTrimmingBlanksOnly)

@@ -37,6 +37,15 @@ void ScriptedPrompts::showError(const GbkString &text)
     shown.push_back({"error", text, {}, MessageIcon::Error});
 }
 
+void ScriptedPrompts::showProblemList(const GbkString &intro, const std::vector<GbkString> &problems)
+{
+    GbkString lines;
+    for (const GbkString &problem : problems)
+        lines += (lines.empty() ? "" : "\n") + problem;
+    shown.push_back({"problems", lines, intro, MessageIcon::Warning});
+    problemLists.push_back(problems);
+}
+
 GbkString ScriptedPrompts::chooseOpenFile(const GbkString &title, const GbkString &initialFolder)
 {
     shown.push_back({"file", initialFolder, title, MessageIcon::None});
@@ -49,6 +58,16 @@ GbkString ScriptedPrompts::chooseOpenFile(const GbkString &title, const GbkStrin
     return m_lastFile;
 }
 
+std::optional<GbkString> ScriptedPrompts::chooseOpenFileOrCancel(const GbkString &title,
+                                                                  const GbkString &initialFolder)
+{
+    const bool cancel = fileChoices.empty() || fileChoices.front().empty();
+    const GbkString name = chooseOpenFile(title, initialFolder);
+    if (cancel)
+        return std::nullopt;
+    return name;
+}
+
 std::unique_ptr<WaitWindow> ScriptedPrompts::showWait(const GbkString &message)
 {
     shown.push_back({"wait", message, {}, MessageIcon::None});
@@ -59,7 +78,7 @@ std::vector<std::string> ScriptedPrompts::textsUtf8() const
 {
     std::vector<std::string> out;
     for (const Shown &s : shown)
-        if (s.kind == "ask" || s.kind == "message" || s.kind == "error")
+        if (s.kind == "ask" || s.kind == "message" || s.kind == "error" || s.kind == "problems")
             out.push_back(gbk::toUtf8(s.text));
     return out;
 }

@@ -47,13 +47,18 @@ protected:
         return run("7", "7");
     }
 
-    // The messages of the column rules (plain boxes with the application title).
+    // The messages of the column rules (plain boxes with the application title), each
+    // after the place of its cell, which is checked here and left off.
     std::vector<std::string> cellMessages() const
     {
         std::vector<std::string> texts;
         for (const auto &s : prompts.shown)
-            if (s.kind == "message" && s.caption.empty() && s.icon == MessageIcon::None)
-                texts.push_back(gbk::toUtf8(s.text));
+            if (s.kind == "message" && s.caption.empty() && s.icon == MessageIcon::None) {
+                const std::string text = gbk::toUtf8(s.text);
+                const std::size_t place = text.find("”：");
+                EXPECT_EQ(text.rfind("第 7 行 ", 0), 0u) << text;
+                texts.push_back(place == std::string::npos ? text : text.substr(place + std::string("”：").size()));
+            }
         return texts;
     }
 };
@@ -100,7 +105,12 @@ TEST_F(XjImport, IntegerCells)
         {1, std::string("12a"), std::nullopt, "12a,序号必须是数字！"},
         {1, 12.5, std::nullopt, "12.5,序号必须是数字！"},
         {10, std::string(" 34"), 34, nullptr},
-        {10, std::string("34 "), std::nullopt, "34 ,合计必须是数字！"},
+        // Blanks around a pasted figure, ASCII or full-width, do not count.
+        {10, std::string("34 "), 34, nullptr},
+        {12, std::string("　590　"), 590, nullptr},
+        {12, std::string("\t-590 \t"), -590, nullptr},
+        {15, std::string("　"), 0, nullptr},
+        {10, std::string("3 4"), std::nullopt, "3 4,合计必须是数字！"},
         {12, std::string("-2147483648"), std::numeric_limits<int32_t>::min(), nullptr},
         {12, std::string("2147483647"), std::numeric_limits<int32_t>::max(), nullptr},
         {12, std::string("2147483648"), std::nullopt, "2147483648,岗位工资必须是数字！"},
@@ -146,6 +156,33 @@ TEST_F(XjImport, EveryIntegerColumnNamesItsLabel)
         EXPECT_EQ(cellMessages(), std::vector<std::string>{std::string("7x,") + label + "必须是数字！"})
             << "field " << field;
     }
+}
+
+TEST_F(XjImport, AMessageNamesTheRowColumnAndHeadingOfItsCell)
+{
+    const std::pair<int, const char *> cases[] = {
+        {1, "第 7 行 A 列（序号）“7x”：7x,序号必须是数字！"},
+        {12, "第 7 行 L 列（原岗位工资）“7x”：7x,岗位工资必须是数字！"},
+        {19, "第 7 行 S 列（新岗位工资）“7x”：7x,岗位工资必须是数字！"},
+        {31, "第 7 行 AE 列（调资否）“7x”：7x,是否调资必须是数字！"},
+        {2, "第 7 行 B 列（姓名）“甲乙丙丁戊”：甲乙丙丁戊,姓名最长4个汉字！"},
+        {9, "第 7 行 I 列（任职时间）“2010-5-1”：2010-5-1,年月格式:yyyymm或yyyy.mm, 有无分隔符均可，分隔符长度只能一位"},
+    };
+    for (const auto &[field, expected] : cases) {
+        prompts = {};
+        runOneCell(field, std::string(field == 2 ? "甲乙丙丁戊" : field == 9 ? "2010-5-1" : "7x"));
+        ASSERT_FALSE(prompts.shown.empty());
+        EXPECT_EQ(gbk::toUtf8(prompts.shown.back().text), expected);
+    }
+    // The column is the workbook's, as the column map places the field.
+    prompts = {};
+    Cells cells = person(1, "张三");
+    cells[5] = std::string("x");
+    writeRoster(book, {{9, cells}});
+    settings.ColumnMap = CompleteColumnMap("05", 32); // field 1 in column E
+    run("9", "9");
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(gbk::toUtf8(prompts.shown.back().text), "第 9 行 E 列（序号）“x”：x,序号必须是数字！");
 }
 
 TEST_F(XjImport, TextAndYearMonthCells)
@@ -269,7 +306,7 @@ TEST_F(XjImport, ABadCellKeepsTheRowsStoredBefore)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].xh, 1);
     EXPECT_EQ(rows[1].xh, 2);
-    EXPECT_EQ(shownLog().back(), "message: 这个备注实在是太长了,备注最长8个汉字！");
+    EXPECT_EQ(shownLog().back(), "message: 第 9 行 AC 列（备注）“这个备注实在是太长了”：这个备注实在是太长了,备注最长8个汉字！");
     EXPECT_EQ(prompts.waitWindowsOpen, 0);
     // The table is free again: another import can run.
     prompts = {};
@@ -306,14 +343,38 @@ TEST_F(XjImport, RowRangeCheck)
     EXPECT_EQ(storedRows().size(), 1u);
     EXPECT_EQ(ini.readString("xtcs", "excelFileName", "-"), "-");
 
-    // Texts that are not whole numbers pass the check and reach the question.
-    for (const char *text : {"", "abc", "7.5"}) {
+}
+
+// The table is emptied before the rows are read: a range that cannot be read stops
+// before anything, with a message, and the adjusted rows stay.
+TEST_F(XjImport, ARangeThatCannotBeReadKeepsTheTable)
+{
+    writeRoster(book, {{7, person(1, "张三")}, {8, person(2, "李四")}, {9, person(3, "王五")}});
+    table->append(XjRecord{.xh = 99});
+    struct Case
+    {
+        const char *start, *end;
+        const char *message;
+        RangeBox focus;
+    };
+    const Case cases[] = {
+        {"9", "8", "开始行号 9 大于结束行号 8，没有读入，上表数据未变。", RangeBox::Start},
+        {"", "9", "请填写开始行号和结束行号！", RangeBox::Start},
+        {"7", "", "请填写开始行号和结束行号！", RangeBox::End},
+        {"abc", "7.5", "请填写开始行号和结束行号！", RangeBox::Start},
+    };
+    for (const Case &c : cases) {
         prompts = {};
-        prompts.answers = {Answer::No};
-        const ImportResult result = run(text, text);
-        EXPECT_EQ(result.focus, RangeBox::None) << text;
-        EXPECT_EQ(shownLog(), std::vector<std::string>{kQuestion}) << text;
+        const ImportResult result = run(c.start, c.end);
+        EXPECT_FALSE(result.completed);
+        EXPECT_EQ(result.focus, c.focus) << c.start << "-" << c.end;
+        EXPECT_EQ(shownLog(), std::vector<std::string>{std::string("message: ") + c.message}) << c.start << "-" << c.end;
+        EXPECT_EQ(gbk::toUtf8(prompts.shown.at(0).caption), "薪级调整");
+        EXPECT_EQ(prompts.shown.at(0).icon, MessageIcon::Error);
+        ASSERT_EQ(storedRows().size(), 1u);
+        EXPECT_EQ(storedRows()[0].xh, 99);
     }
+    EXPECT_EQ(ini.readString("xtcs", "excelFileName", "-"), "-");
 }
 
 TEST_F(XjImport, AnsweringNoChangesNothing)
@@ -327,24 +388,26 @@ TEST_F(XjImport, AnsweringNoChangesNothing)
     EXPECT_EQ(ini.readString("xtcs", "excelFileName", "-"), "-");
 }
 
-TEST_F(XjImport, ACancelledFileChoiceIsRememberedAndKeepsTheTable)
+TEST_F(XjImport, ACancelledFileChoiceChangesNothing)
 {
     table->append(XjRecord{.xh = 99});
     writeRoster(book, {{7, person(1, "张三")}});
-    // First import of the run, cancelled: the dialog holds no name.
+    // First import of the run, cancelled: nothing is said, remembered or read.
     prompts.fileChoices = {GbkString()};
     EXPECT_FALSE(importRoster(prompts, ini, settings, "7", "7", *table).completed);
-    EXPECT_EQ(ini.readString("xtcs", "excelFileName", "-"), "");
-    EXPECT_EQ(shownLog().back(), "message: 请选择EXCEL数据表格！");
+    EXPECT_EQ(ini.readString("xtcs", "excelFileName", "-"), "-");
+    EXPECT_EQ(shownLog(), (std::vector<std::string>{kQuestion, "file: " + gbk::toUtf8(settings.ProgramDir)}));
     EXPECT_EQ(storedRows().at(0).xh, 99);
 
-    // Chosen, then cancelled later: the dialog still holds the name chosen before.
+    // Chosen, adjusted rows in the table, then cancelled later: the workbook chosen
+    // before is not read over them.
     prompts.fileChoices = {gbk::fromPath(book)};
     EXPECT_TRUE(importRoster(prompts, ini, settings, "7", "7", *table).completed);
     prompts.fileChoices = {GbkString()};
     writeRoster(book, {{7, person(5, "钱七")}});
-    EXPECT_TRUE(importRoster(prompts, ini, settings, "7", "7", *table).completed);
-    EXPECT_EQ(storedRows().at(0).xh, 5);
+    EXPECT_FALSE(importRoster(prompts, ini, settings, "7", "7", *table).completed);
+    ASSERT_EQ(storedRows().size(), 1u);
+    EXPECT_EQ(storedRows().at(0).xh, 1);
     EXPECT_EQ(ini.readString("xtcs", "excelFileName", "-"), gbk::fromPath(book));
 }
 
@@ -363,31 +426,6 @@ TEST_F(XjImport, AFileThatIsNoWorkbookKeepsTheTable)
     }
 }
 
-TEST_F(XjImport, AnEndBeforeTheStartEmptiesTheTable)
-{
-    table->append(XjRecord{.xh = 99});
-    writeRoster(book, {{7, person(1, "张三")}, {8, person(2, "李四")}, {9, person(3, "王五")}});
-    EXPECT_TRUE(run("9", "8").completed);
-    EXPECT_TRUE(storedRows().empty());
-    EXPECT_EQ(shownLog().back(), kWait);
-}
-
-TEST_F(XjImport, RowBoxesWithoutANumberStopInTheErrorBox)
-{
-    writeRoster(book, {{7, person(1, "张三")}});
-    const std::pair<const char *, const char *> cases[] = {{"", "7"}, {"7", ""}, {"7", "abc"}};
-    for (const auto &[start, end] : cases) {
-        table->append(XjRecord{.xh = 99});
-        prompts = {};
-        EXPECT_FALSE(run(start, end).completed);
-        ASSERT_FALSE(prompts.shown.empty());
-        EXPECT_EQ(prompts.shown.back().kind, "error") << start << "-" << end;
-        EXPECT_NE(gbk::toUtf8(prompts.shown.back().text).find("is not a valid integer value"), std::string::npos);
-        EXPECT_TRUE(storedRows().empty()) << "the table was cleared before the rows were read";
-        EXPECT_EQ(prompts.waitWindowsOpen, 0);
-    }
-}
-
 TEST_F(XjImport, ColumnMap)
 {
     // Name in column C, sex in column B.
@@ -400,12 +438,12 @@ TEST_F(XjImport, ColumnMap)
     EXPECT_EQ(gbk::toUtf8(storedRows()[0].xm), "张三");
     EXPECT_EQ(gbk::toUtf8(storedRows()[0].xb), "男");
 
-    // A pair that is not a number stops after the table was cleared, in the error box.
+    // A pair that is not a number stops in the error box before the table is cleared.
     prompts = {};
     settings.ColumnMap = CompleteColumnMap("01x2", 32);
     EXPECT_FALSE(run("7", "7").completed);
     EXPECT_EQ(shownLog().back(), "error: 'x2' is not a valid integer value");
-    EXPECT_TRUE(storedRows().empty());
+    EXPECT_EQ(storedRows().size(), 1u);
     EXPECT_EQ(prompts.waitWindowsOpen, 0);
 
     // Column 00 names no worksheet column.

@@ -112,19 +112,28 @@ protected:
 };
 
 // Columns of the dump, as the table has them.
-enum Column { Xm = 1, Xjdj1 = 12, Xjgz1 = 13, Xjdj2 = 19, Xjgz2 = 20 };
+enum Column { Xm = 1, Xjdj1 = 12, Xjgz1 = 13, Xjdj2 = 19, Xjgz2 = 20, Sftz = 30 };
 
-TEST_F(XjPrint, EveryRowInTableOrderOnePageEachInEveryOutput)
+TEST_F(XjPrint, EveryAdjustedRowInTableOrderOnePageEachInEveryOutput)
 {
-    const auto rows = importExample();
-    ASSERT_EQ(rows.size(), 24u);
+    const auto all = importExample();
+    ASSERT_EQ(all.size(), 24u);
+    // Only the people marked for adjustment get a form.
+    std::vector<std::vector<std::string>> rows;
+    for (const auto &row : all)
+        if (row.at(Sftz) == "1")
+            rows.push_back(row);
+    ASSERT_GE(rows.size(), 3u);
+    ASSERT_LT(rows.size(), all.size()) << "the example should hold people not to adjust";
+    const std::string pageCount = std::to_string(rows.size());
     const auto pdf = out / "forms.pdf", txt = out / "forms.txt", json = out / "forms.json", png = out / "png";
     const Result r = batch({qs("xj"), qs("print"), qs("--pdf"), qs(pdf), qs("--txt"), qs(txt), qs("--json"), qs(json),
                             qs("--png-dir"), qs(png), qs("--png-dpi"), qs("50")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     const Result info = run(qs("pdfinfo"), {qs(pdf)});
-    EXPECT_NE(info.out.find("Pages:           24\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Pages:" + std::string(13 - pageCount.size(), ' ') + pageCount + "\n"), std::string::npos)
+        << info.out;
 
     // page i is the form of table row i, with that row's grades in the wording
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -141,7 +150,7 @@ TEST_F(XjPrint, EveryRowInTableOrderOnePageEachInEveryOutput)
 
     const QJsonArray pages =
         QJsonDocument::fromJson(QByteArray::fromStdString(fileBytes(json))).object().value(QLatin1String("pages")).toArray();
-    ASSERT_EQ(pages.size(), 24);
+    ASSERT_EQ(std::size_t(pages.size()), rows.size());
     for (qsizetype i = 0; i < pages.size(); ++i) {
         QString name;
         for (const QJsonValue l : pages[i].toObject().value(QLatin1String("labels")).toArray())
@@ -155,13 +164,13 @@ TEST_F(XjPrint, EveryRowInTableOrderOnePageEachInEveryOutput)
     std::size_t feeds = 0;
     for (std::size_t at = 0; (at = text.find("\n\f\n", at)) != std::string::npos; ++at)
         ++feeds;
-    EXPECT_EQ(feeds, 23u);
+    EXPECT_EQ(feeds, rows.size() - 1);
     EXPECT_NE(text.find(rows[0][Xm]), std::string::npos);
 
     const std::vector<std::string> images = filesIn(png);
-    ASSERT_EQ(images.size(), 24u);
+    ASSERT_EQ(images.size(), rows.size());
     EXPECT_EQ(images.front(), "form-0001.png");
-    EXPECT_EQ(images.back(), "form-0024.png");
+    EXPECT_EQ(images.back(), "form-00" + std::string(pageCount.size() < 2 ? "0" : "") + pageCount + ".png");
     QImage first;
     ASSERT_TRUE(first.load(qs(png / "form-0001.png")));
     EXPECT_EQ(first.size(), QSize(359, 506)); // 182 x 257 mm at 50 dpi
@@ -182,12 +191,12 @@ TEST_F(XjPrint, FilesAreWrittenOnlyWhenTheWholeRunSucceeds)
     EXPECT_EQ(filesIn(png), std::vector<std::string>{});
 }
 
-TEST_F(XjPrint, EmptyTableWritesNothingAndSaysSo)
+TEST_F(XjPrint, WithoutAnAdjustedRowNothingIsWrittenAndTheClerkIsTold)
 {
     const auto pdf = out / "forms.pdf", txt = out / "forms.txt";
     const Result r = batch({qs("xj"), qs("print"), qs("--pdf"), qs(pdf), qs("--txt"), qs(txt)});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("表中没有记录"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("表中没有调资否为 1 的人员"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(pdf));
     EXPECT_FALSE(std::filesystem::exists(txt));
 }

@@ -123,6 +123,51 @@ TEST_F(XjReportRun, EmptyTableMakesNothingAndSaysNothing)
     }
 }
 
+// "打印" and "预览" make forms only for the people the adjustment is for: an approval of
+// "由 19 级 391 元增加到 19 级 391 元" for someone not adjusted cannot be signed.
+TEST_F(XjReportRun, OnlyAdjustedRowsGetForms)
+{
+    XjTable::Transaction transaction(*table);
+    for (int i = 1; i <= 70; ++i) {
+        XjRecord r;
+        r.xh = i;
+        r.xm = "P" + std::to_string(i);
+        r.sftz = i % 3 == 0 ? 0 : i % 5 == 0 ? 2 : 1; // some transferred in, some not to adjust
+        table->append(r);
+    }
+    transaction.commit();
+    std::vector<std::string> expected{"suspend"};
+    for (int i = 1; i <= 70; ++i)
+        if (i % 3 != 0 && i % 5 != 0)
+            expected.push_back("print P" + std::to_string(i));
+    expected.push_back("resume");
+    EXPECT_EQ(table->adjustedRowCount(), int64_t(expected.size() - 2));
+    EXPECT_EQ(RunAdjustedFormReport(ReportMode::Print, *table, host, prompts, settings), int(expected.size() - 2));
+    EXPECT_EQ(host.events, expected);
+    EXPECT_TRUE(prompts.shown.empty());
+
+    host.events.clear();
+    EXPECT_EQ(RunAdjustedFormReport(ReportMode::Preview, *table, host, prompts, settings), 1);
+    EXPECT_EQ(host.events, (std::vector<std::string>{"suspend", "preview 1 P1", "resume"}));
+}
+
+TEST_F(XjReportRun, WithoutAnAdjustedRowNothingIsMadeAndTheClerkIsTold)
+{
+    addRows(3); // sftz 0
+    for (const bool empty : {false, true}) {
+        if (empty)
+            table->clear();
+        for (ReportMode mode : {ReportMode::Print, ReportMode::Preview}) {
+            prompts = test::ScriptedPrompts{};
+            host.events.clear();
+            EXPECT_EQ(RunAdjustedFormReport(mode, *table, host, prompts, settings), 0);
+            EXPECT_TRUE(host.events.empty()) << "nothing begun";
+            EXPECT_EQ(prompts.textsUtf8(), std::vector<std::string>{gbk::toUtf8(noAdjustedRowsText())});
+            EXPECT_EQ(gbk::toUtf8(prompts.shown.at(0).caption), "薪级调整");
+        }
+    }
+}
+
 // Rows are read in batches; the rows around the batch edges keep their order.
 TEST_F(XjReportRun, LongTablePrintsEveryRowOnce)
 {

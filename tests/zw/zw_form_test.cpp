@@ -2,6 +2,7 @@
 // opinion byte for byte, the start month, the wrapping at the width of the box, and the
 // errors that stop a form.
 #include "common/errors.h"
+#include "spreadsheet/cell_reference.h"
 #include "zw/zw_roster.h"
 
 #include <gtest/gtest.h>
@@ -82,19 +83,49 @@ TEST_F(ZwForm, GeneratedOpinionsFollowGradesWagesAndSalaryGrades)
         std::vector<const char *> contains;
     };
     const Case cases[] = {
-        {"lower grade number, higher post wage",
-         {{zwf::OldGrade, std::string("12")}, {zwf::NewGrade, std::string("10")}, {zwf::OldPostWage, 550.0},
+        // A lower grade number is the higher post: the post wage tells the way.
+        {"promotion: lower grade number, higher post wage",
+         {{zwf::OldGrade, std::string("8")}, {zwf::NewGrade, std::string("7")}, {zwf::OldPostWage, 590.0},
           {zwf::NewPostWage, 680.0}},
-         {"由办事员低任为科员", "岗位工资由12 550 元降低为10 680 元", "59 元增加到 64", "月增资 55 元"}},
-        {"equal grade numbers",
-         {{zwf::OldGrade, std::string("8")}, {zwf::NewGrade, std::string("8")}},
-         {"晋升为科员", "元晋升到8 640 元"}},
+         {"由办事员晋升为科员", "岗位工资由8 590 元晋升到7 680 元", "59 元增加到 64", "月增资 55 元"}},
+        {"demotion: higher grade number, lower post wage",
+         {{zwf::OldGrade, std::string("7")}, {zwf::NewGrade, std::string("9")}, {zwf::OldPostWage, 680.0},
+          {zwf::NewPostWage, 550.0}, {zwf::Increase, -130.0}},
+         {"由办事员低任为科员", "岗位工资由7 680 元降低为9 550 元", "59 元降低为 64", "月减资 -130 元"}},
+        {"lower post wage whatever the grade numbers say",
+         {{zwf::OldPostWage, 680.0}, {zwf::NewPostWage, 550.0}, {zwf::Increase, -130.0}},
+         {"低任为科员", "元降低为8 550 元", "59 元降低为 64", "月减资 -130 元"}},
+        {"equal post wages: the grade numbers decide",
+         {{zwf::OldGrade, std::string("12")}, {zwf::NewGrade, std::string("10")}, {zwf::NewPostWage, 590.0}},
+         {"低任为科员", "岗位工资由12 590 元降低为10 590 元", "59 元增加到 64", "月增资 55 元"}},
+        {"equal grade numbers and post wages",
+         {{zwf::OldGrade, std::string("8")}, {zwf::NewGrade, std::string("8")}, {zwf::NewPostWage, 590.0}},
+         {"晋升为科员", "元晋升到8 590 元"}},
+        {"post wages that are not numbers: the grade numbers decide",
+         {{zwf::OldGrade, std::string("9")}, {zwf::NewGrade, std::string("10")},
+          {zwf::OldPostWage, std::string("五百九")}, {zwf::NewPostWage, std::string("待定")}},
+         {"晋升为科员", "岗位工资由9 五百九 元晋升到10 待定 元"}},
+        {"one post wage not a number: the grade numbers decide",
+         {{zwf::OldGrade, std::string("10")}, {zwf::NewGrade, std::string("9")},
+          {zwf::NewPostWage, std::string("640元")}},
+         {"低任为科员", "岗位工资由10 590 元降低为9 640元 元"}},
         {"grades that are not whole numbers count as 0",
          {{zwf::OldGrade, std::string("七级")}, {zwf::NewGrade, std::string("专技6")}},
          {"晋升为科员", "岗位工资由七级 590 元晋升到专技6 640 元"}},
-        {"lower post wage",
-         {{zwf::OldPostWage, 680.0}, {zwf::NewPostWage, 550.0}, {zwf::Increase, -130.0}},
-         {"晋升为科员", "59 元降低为 64", "月减资 -130 元"}},
+        // Blanks pasted around a figure leave it a figure.
+        {"new post wage with a trailing blank",
+         {{zwf::NewPostWage, std::string("640 ")}},
+         {"晋升为科员", "元晋升到8 640  元", "59 元增加到 64", "月增资 55 元"}},
+        {"post wages in full-width blanks",
+         {{zwf::OldPostWage, std::string("　680　")}, {zwf::NewPostWage, std::string(" 550　")},
+          {zwf::Increase, -130.0}},
+         {"低任为科员", "59 元降低为 64", "月减资 -130 元"}},
+        {"grade numbers with blanks, equal wages",
+         {{zwf::OldGrade, std::string("12 ")}, {zwf::NewGrade, std::string("　10")}, {zwf::NewPostWage, 590.0}},
+         {"低任为科员"}},
+        {"salary-grade wages equal but for blanks",
+         {{zwf::NewStepWage, std::string("435 ")}},
+         {"薪级工资不变，"}},
         {"salary-grade wage changed",
          {{zwf::NewStepWage, 471.0}},
          {"薪级工资重新确定为 471 元，（提高"}},
@@ -168,7 +199,9 @@ TEST_F(ZwForm, YearOfTheCurrentPostAndYearMonths)
     const Case cases[] = {
         {200907.0, "2009", "2009.07"},
         {std::string("2009.07"), "2009", "2009.07"},
-        {std::string(" 200907 "), " 200", "2009.07"},
+        {std::string(" 200907 "), "2009", "2009.07"},
+        {std::string("　2009.07　"), "2009", "　2009.07　"},
+        {std::string("\t2009.07"), "2009", "\t2009.07"},
         {std::string("2009-7"), "2009", "2009-7"},
     };
     std::vector<std::pair<int, std::vector<std::pair<int, Cell>>>> people;
@@ -237,7 +270,10 @@ TEST_F(ZwForm, ErrorsThatStopTheForm)
     };
     const Case cases[] = {
         {"empty current-post date", {{zwf::PostSince, std::monostate{}}}, "78", "'' is not a valid integer value"},
-        {"a word for the date", {{zwf::PostSince, std::string("二〇〇九年七月")}}, "78", nullptr},
+        // The year's four bytes are two characters; the message quotes them whole.
+        {"a word for the date", {{zwf::PostSince, std::string("二〇〇九年七月")}}, "78",
+         "'二〇' is not a valid integer value"},
+        {"a month in words", {{zwf::PostSince, std::string("2009年7月")}}, "78", "'年7' is not a valid integer value"},
         {"empty width", {}, "", "'' is not a valid integer value"},
         {"width with a letter", {}, "7x", "'7x' is not a valid integer value"},
     };
@@ -258,6 +294,41 @@ TEST_F(ZwForm, ErrorsThatStopTheForm)
             }
         }
         ++row;
+    }
+}
+
+// The check before a print run stops at the same dates as the form, and names the cell
+// as the column map places it; amounts that are not numbers stop nothing.
+TEST_F(ZwForm, TheRowCheckFindsTheDatesTheFormStopsAt)
+{
+    const Cell dates[] = {std::string("2009年7月"), std::monostate{}, 200907.0, std::string(" 2009.07 "),
+                          std::string("190005")};
+    std::vector<std::pair<int, std::vector<std::pair<int, Cell>>>> people;
+    int row = 7;
+    for (const Cell &date : dates)
+        people.push_back({row++, with(examplePerson(), {{zwf::PostSince, date},
+                                                        {zwf::NewPostWage, std::string("待定")}})});
+    writeAndOpen(people);
+    const std::string column = spreadsheet::columnLetters(zwColumn(zwf::PostSince));
+    const char *expected[] = {
+        "“2009年7月”：年份或月份不是数字（'年7' is not a valid integer value）",
+        "“”：年份或月份不是数字（'' is not a valid integer value）",
+        nullptr,
+        nullptr,
+        nullptr,
+    };
+    for (row = 7; row < 7 + int(std::size(dates)); ++row) {
+        const auto problems = zw::checkZwRow(sheet, row, zwCol);
+        const char *want = expected[row - 7];
+        if (!want) {
+            EXPECT_TRUE(problems.empty()) << row;
+            EXPECT_NO_THROW(page(row)) << row;
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << row;
+        EXPECT_EQ(gbk::toUtf8(spreadsheet::describe(problems[0])),
+                  "第 " + std::to_string(row) + " 行 " + column + " 列（任职时间）" + want);
+        EXPECT_THROW(page(row), ConversionError) << row;
     }
 }
 

@@ -280,11 +280,12 @@ void TXjMainForm::btnPreClick()
         return;
     }
     XjTable &table = requireTable();
-    // An empty table leaves the new window hidden; the next 预览 brings it up empty.
     auto *window = new preview::TFormKampreview(m_prompts, this);
     XjWindowReportHost host(*this, m_runGate, m_grid, window);
-    RunFormReport(ReportMode::Preview, [&table](int64_t offset, int64_t limit) { return table.readRange(offset, limit); },
-                  host, m_prompts, printedSettings(xjcs, boxTexts()));
+    // Without a form the window stays hidden; gone, it cannot stand in for the preview
+    // of the next 预览 once the rows are there.
+    if (RunAdjustedFormReport(ReportMode::Preview, table, host, m_prompts, printedSettings(xjcs, boxTexts())) == 0)
+        delete window;
 }
 
 void TXjMainForm::btnPrnClick()
@@ -292,8 +293,7 @@ void TXjMainForm::btnPrnClick()
     XjTable &table = requireTable();
     XjWindowReportHost host(*this, m_runGate, m_grid, nullptr);
     statusBar()->clearMessage();
-    RunFormReport(ReportMode::Print, [&table](int64_t offset, int64_t limit) { return table.readRange(offset, limit); },
-                  host, m_prompts, printedSettings(xjcs, boxTexts()));
+    RunAdjustedFormReport(ReportMode::Print, table, host, m_prompts, printedSettings(xjcs, boxTexts()));
 }
 
 void TXjMainForm::btnParaClick()

@@ -27,7 +27,10 @@ const Case kCases[] = {
     {"one_digit_month_as_text", std::string("20099"), "2009", "2009.9", "从 2009 年 10 月起执行。"},
     {"typed_with_a_dot", std::string("2009.11"), "2009", "2009.11", "从 2009 年 12 月起执行。"},
     {"typed_with_a_dot_and_one_digit", std::string("2010.1"), "2010", "2010.1", "从 2010 年 02 月起执行。"},
-    {"blanks_around", std::string(" 200907 "), " 200", "2009.07", "从 2009 年 08 月起执行。"},
+    // blanks around the date: the year is the date's, not " 200"
+    {"blanks_around", std::string(" 200907 "), "2009", "2009.07", "从 2009 年 08 月起执行。"},
+    {"full_width_blanks_around", std::string("　2009.07　"), "2009", "　2009.07　", "从 2009 年 08 月起执行。"},
+    {"blank_before_a_dotted_date", std::string(" 2009.07"), "2009", " 2009.07", "从 2009 年 08 月起执行。"},
     // outside the years and months the office handles: left blank for the clerk
     {"year_out_of_range", 189912.0, "1899", "1899.12", "从  年  月起执行。"},
     {"month_thirteen", std::string("200913"), "2009", "2009.13", "从  年  月起执行。"},

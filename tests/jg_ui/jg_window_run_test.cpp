@@ -95,7 +95,7 @@ TEST_F(JgWindowRun, TheBoxesAsTheyStand)
     EXPECT_EQ(iniValue("File"), "<missing>");
 }
 
-TEST_F(JgWindowRun, AFormThatCannotBeMadeStopsTheRunWithTheError)
+TEST_F(JgWindowRun, ABadCellIsListedAndNoFormIsMade)
 {
     writeJgRoster(book, {{7, with(dutyChange(), {{col::OldAmount, std::string("1080元")}})}});
     open();
@@ -103,7 +103,10 @@ TEST_F(JgWindowRun, AFormThatCannotBeMadeStopsTheRunWithTheError)
     const std::optional<report::RenderedPage> page = previewPage();
     EXPECT_FALSE(page);
     EXPECT_TRUE(window->findChildren<preview::TFormKampreview *>().isEmpty());
-    EXPECT_EQ(lastError(), "'1080元' is not a valid integer value");
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().kind, "problems");
+    EXPECT_EQ(gbk::toUtf8(prompts.shown.back().text),
+              "第 7 行 K 列（原职务工资）“1080元”：不是整数（'1080元' is not a valid integer value）");
 }
 
 TEST_F(JgWindowRun, EmptyBoxesStopTheRun)

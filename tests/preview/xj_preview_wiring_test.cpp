@@ -8,6 +8,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/program_folder.h"
 #include "xj/ui/xj_main_form.h"
+#include "xj/xj_report_run.h"
 #include "xj/xj_table.h"
 
 #include <QDateEdit>
@@ -67,7 +68,11 @@ protected:
 
 TEST_F(XjPreviewWiring, PreviewShowsTheFirstRowUntilClosedAndASecondPreviewOnlyRaisesIt)
 {
-    const GbkString firstName = window->table()->readRange(0, 1).at(0).xm;
+    // As a clerk goes: 调薪, then 预览 of the first person marked for adjustment, the
+    // forms being theirs only.
+    click("btnOK");
+    prompts.shown.clear();
+    const GbkString firstName = window->table()->readAdjustedRange(0, 1).at(0).xm;
     QPointer<TFormKampreview> seen;
     bool suspended = false;
     int windowsAfterSecondPreview = 0;
@@ -129,22 +134,35 @@ TEST_F(XjPreviewWiring, TheFormShowsTheBoxesAsTheyStand)
     EXPECT_NE(labels["y1"].find("(2011)2"), std::string::npos) << labels["y1"];
 }
 
-TEST_F(XjPreviewWiring, AnEmptyTableLeavesAHiddenWindowThatTheNextPreviewBringsUpEmpty)
+TEST_F(XjPreviewWiring, WithoutAnAdjustedRowTheClerkIsToldAndNoWindowStaysBehind)
 {
     window->table()->clear();
-    test::expectNoWindow("预览 of an empty table to show nothing", [&] { click("btnPre"); });
-    TFormKampreview *hidden = preview::findPreviewWindow(*window);
-    ASSERT_NE(hidden, nullptr);
-    EXPECT_FALSE(hidden->isVisible());
-    EXPECT_FALSE(window->grid()->isSuspended());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        prompts.shown.clear();
+        test::expectNoWindow("预览 without an adjusted row to show nothing", [&] { click("btnPre"); });
+        EXPECT_EQ(preview::findPreviewWindow(*window), nullptr);
+        EXPECT_EQ(previewWindows(), 0);
+        EXPECT_FALSE(window->grid()->isSuspended());
+        EXPECT_EQ(prompts.textsUtf8(), std::vector<std::string>{gbk::toUtf8(xj::noAdjustedRowsText())});
+    }
 
-    // Shown, not waited for: the call must return with the window up.
-    test::handleWindow<TFormKampreview>("the empty preview window", [&] { click("btnPre"); }, [](TFormKampreview *) {});
-    EXPECT_EQ(preview::findPreviewWindow(*window), hidden);
-    EXPECT_TRUE(hidden->isVisible());
-    EXPECT_EQ(hidden->counterText(), QStringLiteral("第页（共页）"));
-    EXPECT_EQ(previewWindows(), 1);
-    EXPECT_TRUE(prompts.shown.empty());
+    // Once a person is there, 预览 shows that person's form, not an empty window.
+    xj::XjRecord person;
+    person.xh = 1;
+    person.xm = gbk::fromUtf8("甲");
+    person.sftz = 1;
+    window->table()->append(person);
+    GbkString shownName;
+    const bool shown = test::handleWindow<TFormKampreview>("the preview window", [&] { click("btnPre"); },
+                                                           [&](TFormKampreview *open) {
+                                                               for (const report::ReportLabel &l :
+                                                                    open->pageView()->pageStore().at(0).labels)
+                                                                   if (l.name == "l_xm")
+                                                                       shownName = l.text;
+                                                               open->close();
+                                                           });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(gbk::toUtf8(shownName), "甲");
 }
 
 TEST_F(XjPreviewWiring, PrintWithoutAPrinterShowsTheMessageOnceAndResumesTheGrid)

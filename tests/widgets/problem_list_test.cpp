@@ -5,17 +5,16 @@
 
 #include "support/qt_application.h"
 #include "support/temp_folder.h"
+#include "support/window_wait.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,34 +23,6 @@
 using namespace quvela;
 
 namespace {
-
-// Runs handle on the modal window of type W as soon as it shows. A window that does not
-// come within five seconds fails the test and whatever is modal is closed, so that the
-// test never waits without end.
-template <class W>
-void whenShown(const std::function<void(W *)> &handle, bool &handled)
-{
-    handled = false;
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle, deadline, &handled] {
-        auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (window && window->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            handled = true;
-            handle(window);
-        } else if (deadline.hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the window did not show within 5 s";
-            if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                other->reject();
-        }
-    });
-    timer->start();
-}
 
 TEST(ProblemList, OneWindowWithEveryLineToReadAndCopy)
 {
@@ -63,25 +34,27 @@ TEST(ProblemList, OneWindowWithEveryLineToReadAndCopy)
     const QString expected = gbk::toQString(problems[0]) + QLatin1Char('\n') + gbk::toQString(problems[1]);
     QString intro, listed, copied;
     bool readOnly = false, keyboardSelectable = false;
-    bool handled = false;
-    whenShown<widgets::ProblemListDialog>(
-        [&](widgets::ProblemListDialog *dialog) {
-            const auto labels = dialog->findChildren<QLabel *>();
-            for (const QLabel *l : labels)
+    widgets::QtPrompts prompts;
+    const bool handled = test::handleWindow<QDialog>(
+        "the list of problems",
+        [&] { prompts.showProblemList(gbk::fromUtf8("有 2 处数据无法填入审批表："), problems); },
+        [&](QDialog *dialog) {
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("ProblemListDialog"));
+            for (const QLabel *l : dialog->findChildren<QLabel *>())
                 if (!l->text().isEmpty())
                     intro = l->text();
             QPlainTextEdit *list = dialog->findChild<QPlainTextEdit *>(QStringLiteral("problemList"));
-            listed = list->toPlainText();
-            readOnly = list->isReadOnly();
-            keyboardSelectable = list->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard);
+            if (list) {
+                listed = list->toPlainText();
+                readOnly = list->isReadOnly();
+                keyboardSelectable = list->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard);
+            }
             QApplication::clipboard()->clear();
-            dialog->findChild<QPushButton *>(QStringLiteral("copyAll"))->click();
+            if (auto *copy = dialog->findChild<QPushButton *>(QStringLiteral("copyAll")))
+                copy->click();
             copied = QApplication::clipboard()->text();
             dialog->accept();
-        },
-        handled);
-    widgets::QtPrompts prompts;
-    prompts.showProblemList(gbk::fromUtf8("有 2 处数据无法填入审批表："), problems);
+        });
     ASSERT_TRUE(handled);
     EXPECT_EQ(intro, QStringLiteral("有 2 处数据无法填入审批表："));
     EXPECT_EQ(listed, expected);
@@ -98,8 +71,9 @@ TEST(ProblemList, ACancelledOpenDialogGivesNothingBack)
     const QString dir = QString::fromStdString(folder.path().string());
     widgets::QtPrompts prompts;
     for (const bool choose : {true, false}) {
-        bool handled = false;
-        whenShown<QFileDialog>(
+        std::optional<GbkString> chosen;
+        const bool handled = test::handleWindow<QFileDialog>(
+            "the open dialog", [&] { chosen = prompts.chooseOpenFileOrCancel({}, gbk::fromQString(dir)); },
             [&](QFileDialog *dialog) {
                 if (choose) {
                     dialog->selectFile(QDir(dir).filePath(QStringLiteral("花名册.xlsx")));
@@ -107,9 +81,7 @@ TEST(ProblemList, ACancelledOpenDialogGivesNothingBack)
                 } else {
                     dialog->reject();
                 }
-            },
-            handled);
-        const std::optional<GbkString> chosen = prompts.chooseOpenFileOrCancel({}, gbk::fromQString(dir));
+            });
         ASSERT_TRUE(handled);
         if (choose) {
             ASSERT_TRUE(chosen);

@@ -255,7 +255,8 @@ TEST_F(XjBatch, ChineseAndFourByteNamesOfFoldersAndFiles)
     r = run("xj print --pdf " + quoted(pdf.string()));
     ASSERT_EQ(r.status, 0) << r.err;
     const BatchRun info = shell(work, "pdfinfo " + quoted(pdf.string()));
-    EXPECT_NE(info.out.find("Pages:           24\n"), std::string::npos) << info.out << info.err;
+    // One form for each of the 19 people of the example marked for adjustment.
+    EXPECT_NE(info.out.find("Pages:           19\n"), std::string::npos) << info.out << info.err;
     std::vector<std::string> names;
     for (const auto &entry : std::filesystem::directory_iterator(rosters))
         names.push_back(entry.path().filename().string());

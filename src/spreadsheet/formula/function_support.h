@@ -76,6 +76,9 @@ Value numberArg(Evaluator &ev, const Node &call, int i);
 Value textArg(Evaluator &ev, const Node &call, int i);
 // Argument i as a logical value, as IF and AND take conditions.
 Value boolArg(Evaluator &ev, const Node &call, int i);
+// A value taken as a condition, as IF and AND take it: a number is true unless 0, the
+// texts TRUE and FALSE in any case are themselves, other text is #VALUE!.
+Value asCondition(const Value &v);
 // A number rounded half away from zero to `digits` decimals of its 15-digit decimal form.
 double roundDecimal(double x, int digits, int mode); // mode: 0 nearest, 1 away from zero, -1 toward zero
 

@@ -214,11 +214,8 @@ Value textArg(Evaluator &ev, const Node &call, int i)
     return toText(ev.scalar(ev.arg(call, i)));
 }
 
-Value boolArg(Evaluator &ev, const Node &call, int i)
+Value asCondition(const Value &v)
 {
-    if (ev.missing(call, i))
-        return Value::ofBool(false);
-    const Value v = ev.scalar(ev.arg(call, i));
     switch (v.kind) {
     case Value::Kind::Boolean:
     case Value::Kind::Error:
@@ -237,6 +234,13 @@ Value boolArg(Evaluator &ev, const Node &call, int i)
         throw Uncomputable{};
     }
     return errorValue(ErrorCode::Value);
+}
+
+Value boolArg(Evaluator &ev, const Node &call, int i)
+{
+    if (ev.missing(call, i))
+        return Value::ofBool(false);
+    return asCondition(ev.scalar(ev.arg(call, i)));
 }
 
 } // namespace quvela::spreadsheet::formula

@@ -17,28 +17,6 @@ Operand branch(Evaluator &ev, const Node &call, int i, bool arrays)
     return ev.eval(ev.arg(call, i), arrays);
 }
 
-Value asCondition(const Value &v)
-{
-    switch (v.kind) {
-    case Value::Kind::Boolean:
-    case Value::Kind::Error:
-        return v;
-    case Value::Kind::Number:
-        return Value::ofBool(v.number != 0);
-    case Value::Kind::Empty:
-        return Value::ofBool(false);
-    case Value::Kind::Text: {
-        const std::string upper = upperAscii(v.text);
-        if (upper == "TRUE" || upper == "FALSE")
-            return Value::ofBool(upper == "TRUE");
-        return errorValue(ErrorCode::Value);
-    }
-    case Value::Kind::Unknown:
-        throw Uncomputable{};
-    }
-    return errorValue(ErrorCode::Value);
-}
-
 // The IS functions on one value; cell: the value is a cell's (only a cell is blank).
 Value isFunction(Function fn, const Value &v, bool cell)
 {

@@ -3,7 +3,6 @@
 #include "common/errors.h"
 #include "jg/jg_forms.h"
 #include "jg/jg_roster.h"
-#include "roster_tools/print_flag.h"
 #include "support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -39,37 +38,47 @@ roster::RosterRunRequest request(roster::ReportMode mode, const std::filesystem:
     return r;
 }
 
+// The rows of the example roster with a 1 in column Z, as a spreadsheet program shows them:
+// name (B), new post (Q), new total (P), monthly increase (W). Rows 10 and 13 are not flagged.
+struct ExampleRow
+{
+    int row;
+    const char *name, *newPost, *newTotal, *increase;
+};
+const ExampleRow kFlaggedExampleRows[] = {
+    {7, "杜群文", "高级工", "895", "40"},        {8, "徐力功", "主任科员", "1412", "190"},
+    {9, "罗强兴", "技师", "970", "75"},          {11, "郝民敬", "技师", "1040", "75"},
+    {12, "孔致功", "副科长", "1280", "130"},     {14, "严娟", "高级工", "895", "40"},
+    {15, "丁芳", "高级工", "965", "40"},         {16, "冯厚国", "副主任科员", "1340", "130"},
+    {17, "吕博", "副主任科员", "1410", "130"},   {18, "方辉世", "副主任科员", "1410", "130"},
+    {19, "程航盛", "副科长", "1222", "130"},     {20, "邹宁壮", "副科长", "1400", "190"},
+    {21, "江成哲", "技师", "970", "75"},
+};
+constexpr int kExampleLastRow = 21;
+
 TEST(JgPrintRun, ExampleRosterPrintsEveryFlaggedRowFromItsOwnCells)
 {
-    spreadsheet::SpreadsheetSession sheet;
-    sheet.open(kExample);
-    std::vector<int> flagged;
-    for (int row = 7; row <= sheet.lastRow(); ++row)
-        if (roster::isPrintFlag(sheet.readCellText(row, jg::column::PrintFlag)))
-            flagged.push_back(row);
-    ASSERT_GE(flagged.size(), 3u);
-    ASSERT_LT(flagged.size(), std::size_t(sheet.lastRow() - 6)) << "the example should leave rows unflagged";
-
     const TJgcs settings = jgSettings();
     jg::JgForms forms([] { return GbkString("78"); }, settings);
     RecordingHost host;
     ScriptedPrompts prompts;
-    const auto result = roster::RunFormReport(request(roster::ReportMode::Print, kExample, 7, sheet.lastRow()),
-                                              forms, host, prompts);
+    const auto result =
+        roster::RunFormReport(request(roster::ReportMode::Print, kExample, 7, kExampleLastRow), forms, host, prompts);
+    std::vector<int> flagged;
+    for (const ExampleRow &e : kFlaggedExampleRows)
+        flagged.push_back(e.row);
     EXPECT_EQ(result.forms, int(flagged.size()));
     EXPECT_EQ(host.rows, flagged);
     ASSERT_EQ(host.printed.size(), flagged.size());
     for (std::size_t i = 0; i < flagged.size(); ++i) {
-        const int row = flagged[i];
+        const ExampleRow &e = kFlaggedExampleRows[i];
         const report::RenderedPage &p = host.printed[i];
-        SCOPED_TRACE(row);
-        EXPECT_EQ(labelOf(p, "l_xm").text, sheet.readCellText(row, jg::column::Name));
-        EXPECT_EQ(labelOf(p, "zw2").text, sheet.readCellText(row, jg::column::NewPost));
-        EXPECT_EQ(labelOf(p, "l_ph2").text, sheet.readCellText(row, jg::column::NewTotal));
+        SCOPED_TRACE(e.row);
+        EXPECT_EQ(textOf(p, "l_xm"), e.name);
+        EXPECT_EQ(textOf(p, "zw2"), e.newPost);
+        EXPECT_EQ(textOf(p, "l_ph2"), e.newTotal);
         const std::string wording = wordingOf(p);
-        EXPECT_NE(wording.find("，月增资 " + gbk::toUtf8(sheet.readCellText(row, jg::column::Increase)) + " 元，"),
-                  std::string::npos)
-            << wording;
+        EXPECT_NE(wording.find(std::string("，月增资 ") + e.increase + " 元，"), std::string::npos) << wording;
         EXPECT_LE(labelOf(p, "y1").text.size(), 74u);
         EXPECT_LE(labelOf(p, "y2").text.size(), 78u);
     }
@@ -78,17 +87,25 @@ TEST(JgPrintRun, ExampleRosterPrintsEveryFlaggedRowFromItsOwnCells)
 
 TEST(JgPrintRun, PreviewShowsTheFirstFlaggedRowOnly)
 {
-    const TJgcs settings = jgSettings();
-    jg::JgForms forms([] { return GbkString("78"); }, settings);
-    RecordingHost host;
-    ScriptedPrompts prompts;
-    roster::RunFormReport(request(roster::ReportMode::Preview, kExample, 7, 40), forms, host, prompts);
-    ASSERT_EQ(host.previewed.size(), 1u);
-    EXPECT_TRUE(host.printed.empty());
-    spreadsheet::SpreadsheetSession sheet;
-    sheet.open(kExample);
-    ASSERT_EQ(host.rows.size(), 1u);
-    EXPECT_EQ(labelOf(host.previewed[0], "l_xm").text, sheet.readCellText(host.rows[0], jg::column::Name));
+    struct Case
+    {
+        int start;
+        int row;
+        const char *name;
+    };
+    // From an unflagged row the preview moves on to the next flagged one.
+    for (const Case c : {Case{7, 7, "杜群文"}, Case{10, 11, "郝民敬"}, Case{13, 14, "严娟"}}) {
+        SCOPED_TRACE(c.start);
+        const TJgcs settings = jgSettings();
+        jg::JgForms forms([] { return GbkString("78"); }, settings);
+        RecordingHost host;
+        ScriptedPrompts prompts;
+        roster::RunFormReport(request(roster::ReportMode::Preview, kExample, c.start, 40), forms, host, prompts);
+        ASSERT_EQ(host.previewed.size(), 1u);
+        EXPECT_TRUE(host.printed.empty());
+        EXPECT_EQ(host.rows, std::vector<int>{c.row});
+        EXPECT_EQ(textOf(host.previewed[0], "l_xm"), c.name);
+    }
 }
 
 // Only column Z marks a row: a 1 in the JB tool's flag column (V) or next to Z does not.

@@ -117,21 +117,20 @@ TEST_F(PrinterOutput, PreviewPrintAndSetUpWithoutAPrinterShowTheMessage)
 
 TEST_F(PrinterOutput, PreviewPrintsEveryPageOnThePrinterChosenInTheSetUp)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
     test::ScriptedPrompts prompts;
     QWidget owner;
     auto *window = new preview::TFormKampreview(prompts, &owner);
     window->setPageStore(test::formPages({"甲", "乙", "丙"}));
+    std::vector<test::RecordedJob> jobs;
+    window->setPrinterSource([&] { return std::make_unique<test::RecordingPrinter>(jobs); });
     int setUps = 0;
     bool formSettingsOffered = false;
     window->setPrinterSetup([&](QPrinter &printer, QWidget *) {
         ++setUps;
         formSettingsOffered = printer.copyCount() == 1 && printer.fullPage();
-        // The clerk cancels the first time and picks a printer the second.
+        // The clerk cancels the first time and asks for two copies the second.
         if (setUps == 1)
             return false;
-        toFile(printer, file);
         printer.setCopyCount(2);
         return true;
     });
@@ -142,9 +141,15 @@ TEST_F(PrinterOutput, PreviewPrintsEveryPageOnThePrinterChosenInTheSetUp)
     EXPECT_EQ(setUps, 2);
     EXPECT_TRUE(formSettingsOffered);
     EXPECT_TRUE(prompts.shown.empty());
-    // Three jobs into one file leave the last one, a single page.
-    EXPECT_EQ(test::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
-    EXPECT_TRUE(test::pdfText(file).contains(QStringLiteral("丙")));
+    // One job of one page per form, in the order of the pages, each with both copies.
+    ASSERT_EQ(jobs.size(), 3u);
+    const char *names[] = {"甲", "乙", "丙"};
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(jobs[i].pages, 1);
+        EXPECT_EQ(jobs[i].copies, 2);
+        EXPECT_TRUE(jobs[i].texts.contains(QString::fromUtf8(names[i]))) << jobs[i].texts.join(u'|').toStdString();
+    }
 }
 
 // The form's settings are offered once; what the clerk then chooses is what every job

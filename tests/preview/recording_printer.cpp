@@ -9,9 +9,16 @@ namespace quvela::test {
 class RecordingPrinter::Engine final : public QPrintEngine
 {
 public:
+    explicit Engine(std::vector<RecordedJob> &jobs) : m_jobs(jobs) {}
     void setProperty(PrintEnginePropertyKey key, const QVariant &value) override { m_properties[key] = value; }
     QVariant property(PrintEnginePropertyKey key) const override { return m_properties.value(key); }
-    bool newPage() override { return true; }
+    // A job that asks for another sheet shows it in its page count.
+    bool newPage() override
+    {
+        if (!m_jobs.empty())
+            ++m_jobs.back().pages;
+        return true;
+    }
     bool abort() override { return false; }
     int metric(QPaintDevice::PaintDeviceMetric metric) const override
     {
@@ -34,6 +41,7 @@ public:
     QPageLayout pageLayout() const { return property(PPK_QPageLayout).value<QPageLayout>(); }
 
 private:
+    std::vector<RecordedJob> &m_jobs;
     QMap<PrintEnginePropertyKey, QVariant> m_properties{
         {PPK_OutputFileName, QStringLiteral("recorder")},
         {PPK_PrinterName, QStringLiteral("recorder")},
@@ -78,7 +86,7 @@ private:
 
 RecordingPrinter::RecordingPrinter(std::vector<RecordedJob> &jobs)
     : QPrinter(QPrinter::HighResolution)
-    , m_engine(std::make_unique<Engine>())
+    , m_engine(std::make_unique<Engine>(jobs))
     , m_painting(std::make_unique<Painting>(*m_engine, jobs))
 {
     setEngines(m_engine.get(), m_painting.get());

@@ -5,6 +5,7 @@
 #include "roster_tools/row_check.h"
 #include "roster_tools/sheet_fixture.h"
 #include "spreadsheet/spreadsheet_session.h"
+#include "support/open_descriptors.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -295,8 +296,7 @@ TEST_F(RosterRunTest, AFormErrorStopsTheRunAndKeepsWhatWasPrinted)
     EXPECT_THROW(run(ReportMode::Print, "7", "15"), QuvelaError);
     EXPECT_EQ(host.printed, (std::vector<std::string>{"甲"}));
     // The workbook is not held after the error: it can be replaced at once.
-    std::filesystem::remove(workbook());
-    EXPECT_FALSE(std::filesystem::exists(workbook()));
+    EXPECT_EQ(openDescriptors(workbook()), 0);
 }
 
 // Bad cells in flagged rows: all of them listed at once, before any form, and nothing

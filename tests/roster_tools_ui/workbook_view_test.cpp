@@ -4,6 +4,7 @@
 #include "roster_tools/ui/workbook_model.h"
 #include "roster_tools/ui/workbook_view.h"
 #include "spreadsheet/sheet_layout.h"
+#include "support/open_descriptors.h"
 #include "support/qt_application.h"
 #include "support/temp_folder.h"
 
@@ -70,13 +71,7 @@ TEST_F(WorkbookViewTest, CellsAsTheToolsReadThemUnderLettersAndNumbers)
 
     // The original is not held open while it is shown: the spreadsheet program must be
     // able to save over it.
-    int heldOpen = 0;
-    for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (std::filesystem::read_symlink(fd.path(), error) == folder / "roster.xlsx")
-            ++heldOpen;
-    }
-    EXPECT_EQ(heldOpen, 0);
+    EXPECT_EQ(test::openDescriptors(folder / "roster.xlsx"), 0);
 
     view.clear();
     EXPECT_EQ(view.model()->rowCount(), 0);

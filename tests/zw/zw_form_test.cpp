@@ -251,12 +251,11 @@ TEST_F(ZwForm, WrappingAtTheWidthOfTheBox)
     // Longer than 3W - 4 bytes: a fourth line with all the rest.
     width = "40";
     p = page(8);
-    EXPECT_FALSE(text(p, "y4").empty());
-    EXPECT_GT(gbkBytes(text(p, "y4")), 40u);
-    EXPECT_LE(gbkBytes(text(p, "y1")), 36u);
-    EXPECT_LE(gbkBytes(text(p, "y2")), 40u);
-    EXPECT_LE(gbkBytes(text(p, "y3")), 40u);
-    EXPECT_NE(wording(p).find(longPost), std::string::npos);
+    EXPECT_EQ(text(p, "y1"), "根据某人社(2007)71号文件规定，该同志"); // 36 bytes
+    EXPECT_EQ(text(p, "y2"), "职务由vodeve市林业局森林资源管理科副科长"); // 40
+    EXPECT_EQ(text(p, "y3"), "兼办公室主任晋升为科员，拟同意其岗位工资"); // 40
+    EXPECT_EQ(text(p, "y4"), "由7 590 元晋升到8 640 元，薪级工资不变，（提高工资10%部分由 59 元增加到 64 "
+                             "元），月增资 55 元，从 2009 年 08 月起执行。"); // 119
 }
 
 TEST_F(ZwForm, ErrorsThatStopTheForm)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 using namespace quvela;
 using namespace quvela::test;
@@ -72,6 +74,18 @@ protected:
     }
 };
 
+// A moved grade is as wide as its text at 10 pt: half an em, 1.7639 mm, per GBK byte.
+double movedGradeWidth(const std::string &grade)
+{
+    const std::pair<const char *, double> widths[] = {
+        {"", 0}, {"技师", 7.0556}, {"工勤", 7.0556}, {"高级工", 10.5833}, {"高级技师", 14.1111}};
+    for (const auto &[text, mm] : widths)
+        if (grade == text)
+            return mm;
+    ADD_FAILURE() << "no width written for " << grade;
+    return -1;
+}
+
 void expectBlock(const report::RenderedPage &page, const char *suffix, bool moved)
 {
     const std::string grade = std::string("l_gw") + suffix;
@@ -88,7 +102,7 @@ void expectBlock(const report::RenderedPage &page, const char *suffix, bool move
     EXPECT_EQ(g.align, moved ? report::Align::Center : report::Align::Right) << grade;
     EXPECT_EQ(g.autoWidth, moved) << grade;
     if (moved)
-        EXPECT_NEAR(g.width, report::textWidthMm(g.text, g.sizePt), 1e-9) << grade;
+        EXPECT_NEAR(g.width, movedGradeWidth(gbk::toUtf8(g.text)), 0.0001) << grade;
     else
         EXPECT_NEAR(g.width, 12.2, 1e-9) << grade;
 }

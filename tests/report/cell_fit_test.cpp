@@ -185,28 +185,28 @@ TEST_P(LongValue, StaysWholeInsideItsCell)
     const double left = num(l, "drawn_x_mm"), width = num(l, "drawn_width_mm");
     EXPECT_GE(left, x1 - 0.001);
     EXPECT_LE(left + width, x2 + 0.001);
-    // tied to its anchor, and a clearance from the rule it would have crossed
+    // tied to its anchor, and 0.5 mm clear of the rule it would have crossed
     switch (c.label.width == 0 ? Align::Left : c.label.align) {
     case Align::Left:
         EXPECT_NEAR(left, designed->x, 0.001);
-        EXPECT_NEAR(left + width, x2 - kCellClearanceMm, 0.002);
+        EXPECT_NEAR(left + width, x2 - 0.5, 0.002);
         break;
     case Align::Right:
         EXPECT_NEAR(left + width, designed->x + designed->width, 0.002);
-        EXPECT_NEAR(left, x1 + kCellClearanceMm, 0.002);
+        EXPECT_NEAR(left, x1 + 0.5, 0.002);
         break;
     case Align::Center:
         EXPECT_NEAR(left + width / 2, designed->x + designed->width / 2, 0.002);
         break;
     }
-    // where it was designed, and as much of the face as is legible
+    // where it was designed, and condensed no further than 60 %, the legible limit
     EXPECT_NEAR(num(l, "x_mm"), designed->x, 0.001);
     EXPECT_NEAR(num(l, "y_mm"), designed->y, 0.001);
     const double stretch = num(l, "stretch"), size = num(l, "drawn_size_pt");
     EXPECT_LT(stretch, 1);
-    EXPECT_GE(stretch, kLegibleStretch);
+    EXPECT_GE(stretch, 0.6);
     if (c.smaller) {
-        EXPECT_DOUBLE_EQ(stretch, kLegibleStretch);
+        EXPECT_DOUBLE_EQ(stretch, 0.6);
         EXPECT_LT(size, num(l, "size_pt"));
     } else {
         EXPECT_EQ(size, num(l, "size_pt"));
@@ -231,16 +231,14 @@ struct RuleCase
 
 TEST(FitRule, CondensesToTheLegibleLimitThenSetsSmaller)
 {
-    const double room = 40;
-    const double perByte = 10 * kMmPerPoint / 2;
-    const double target = room - kCellClearanceMm;
-    const int atLimit = static_cast<int>(target / kLegibleStretch / perByte); // 37 bytes
+    // A byte is half an em: 10 pt / 2 = 1.7639 mm; the text must end 0.5 mm before the
+    // rule, within 39.5 mm. Condensing stops at 60 %, which 37 bytes (65.26 mm) just keep.
     const RuleCase cases[] = {
-        {22, 1, 10},                                             // 38.8 mm: fits
-        {23, target / (23 * perByte), 10},                       // 40.6 mm: a little condensed
-        {atLimit, target / (atLimit * perByte), 10},             // just above the limit
-        {2 * atLimit, kLegibleStretch, 10 * target / (2 * atLimit * perByte) / kLegibleStretch},
-        {200, kLegibleStretch, 10 * target / (200 * perByte) / kLegibleStretch},
+        {22, 1, 10},                     // 38.81 mm: fits
+        {23, 0.9736391646696337, 10},    // 40.57 mm: a little condensed
+        {37, 0.6052351564162588, 10},    // 65.26 mm: just above the limit
+        {74, 0.6, 5.043626303468824},    // 130.53 mm: at the limit and smaller
+        {200, 0.6, 1.8661417322834648},  // 352.78 mm
     };
     for (const RuleCase &c : cases) {
         SCOPED_TRACE(c.bytes);

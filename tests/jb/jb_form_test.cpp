@@ -261,24 +261,28 @@ TEST_F(JbFormTest, NormalStepWordingInThreeLines)
     EXPECT_EQ(p["y2"].text.size(), 78u);
 }
 
-TEST_F(JbFormTest, WorkerWordingNamesTheGradeTwice)
+// A worker's wording names the grade before each step; a grade amount of no known grade
+// leaves the brackets empty.
+TEST_F(JbFormTest, WorkerWordingNamesTheGrade)
 {
-    Cells cells = normalStepPerson("王五");
-    cells[12] = 410.0;
-    cells[16] = 410.0;
-    const Page p = form(0, cells, "300");
-    EXPECT_EQ(p.text("y1"), "根据某人社(2007)49号文件规定，该同志2008、2009年年度考核为称职，拟同意其正常增加一个"
-                            "岗位工资档次，岗位工资由（高级技师）3 档 790 元晋升到（高级技师）4 档 850 元，月增资 "
-                            "60 元，从 2010 年 1 月起执行。");
-    EXPECT_EQ(p.text("y2") + p.text("y3") + p.text("y4"), "");
-}
-
-TEST_F(JbFormTest, WorkerWithoutGradeKeepsEmptyBrackets)
-{
-    Cells cells = normalStepPerson("王五");
-    cells[12] = 200.0;
-    const Page p = form(0, cells, "300");
-    EXPECT_NE(p.text("y1").find("岗位工资由（）3 档 790 元晋升到（）4 档"), std::string::npos) << p.text("y1");
+    struct Case
+    {
+        const char *what;
+        double oldGradeAmount, newGradeAmount;
+        const char *grade;
+    };
+    for (const Case &c : {Case{"senior technician", 410, 410, "高级技师"}, Case{"no grade of 200 or 830", 200, 830, ""}}) {
+        SCOPED_TRACE(c.what);
+        Cells cells = normalStepPerson("王五");
+        cells[12] = c.oldGradeAmount;
+        cells[16] = c.newGradeAmount;
+        const Page p = form(0, cells, "300");
+        EXPECT_EQ(p.text("y1"), std::string("根据某人社(2007)49号文件规定，该同志2008、2009年年度考核为称职，拟同意其正常"
+                                            "增加一个岗位工资档次，岗位工资由（") +
+                                    c.grade + "）3 档 790 元晋升到（" + c.grade +
+                                    "）4 档 850 元，月增资 60 元，从 2010 年 1 月起执行。");
+        EXPECT_EQ(p.text("y2") + p.text("y3") + p.text("y4"), "");
+    }
 }
 
 TEST_F(JbFormTest, RollingWordingKeepsCharactersWhole)

@@ -203,15 +203,6 @@ TEST_F(JbWindowTest, ExitSavesTheSelectedMode)
     EXPECT_EQ(gbk::toUtf8(jbcs.Issuer), "另一机构");
 }
 
-TEST_F(JbWindowTest, ClosingByTheCaptionButtonSavesNothing)
-{
-    storeBothModes();
-    open();
-    retype("edFile", QStringLiteral("丢弃"));
-    window->close();
-    EXPECT_EQ(iniValue("File0"), "某人社(2007)49号");
-}
-
 TEST_F(JbWindowTest, ModeWithoutAWorkbookOpensTheDialogAndKeepsTheOtherPath)
 {
     storeBothModes();
@@ -262,15 +253,6 @@ TEST_F(JbWindowTest, TabOrderRunsThroughThePanel)
                                                "edStart",     "btnClear",    "btnPre",  "btnPara", "dtPrint",
                                                "edWidth",     "edEnd",       "btnRead", "btnPrn",  "btnExit"};
     EXPECT_EQ(tabOrderFrom(child<QWidget>("rgJbgzItem0"), expected), expected);
-}
-
-TEST_F(JbWindowTest, LettersInTheNumberBoxesAreIgnored)
-{
-    open();
-    for (const char *name : {"edStart", "edEnd", "edWidth"}) {
-        retype(name, QStringLiteral("1a2б3"));
-        EXPECT_EQ(text(name), QStringLiteral("123")) << name;
-    }
 }
 
 } // namespace

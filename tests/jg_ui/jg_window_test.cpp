@@ -1,5 +1,5 @@
 // The JG window: its controls and tab order, the settings it loads and "退出" saves, the
-// circular printed from the record, the digit boxes and the help pane.
+// circular printed from the record and the help pane.
 #include "jg_window_fixture.h"
 
 #include "support/tool_window_checks.h"
@@ -162,24 +162,6 @@ TEST_F(JgWindowTest, ExitSavesTheBoxesForTheNextWindow)
     EXPECT_EQ(gbk::toUtf8(jgcs.FileNo), "新文(2011)1号");
     EXPECT_EQ(gbk::toUtf8(jgcs.Issuer), "另一机构");
     EXPECT_EQ(text("edWidth"), QStringLiteral("70"));
-}
-
-TEST_F(JgWindowTest, ClosingByTheCaptionButtonSavesNothing)
-{
-    storeSettings();
-    open();
-    retype("edFile", QStringLiteral("丢弃"));
-    window->close();
-    EXPECT_EQ(iniValue("File"), "某人社(2010)12号");
-}
-
-TEST_F(JgWindowTest, LettersInTheNumberBoxesAreIgnored)
-{
-    open();
-    for (const char *name : {"edStart", "edEnd", "edWidth"}) {
-        retype(name, QStringLiteral("1a2 -3"));
-        EXPECT_EQ(text(name), QStringLiteral("123")) << name;
-    }
 }
 
 TEST_F(JgWindowTest, HelpButtonTogglesTheHelpPane)

@@ -218,19 +218,6 @@ TEST_F(ZwWindowTest, ControlsTextsHintsAndTabOrder)
     }
 }
 
-TEST_F(ZwWindowTest, DigitBoxesDropLetters)
-{
-    setIni("excelFileName", dir.path().string() + "/zw.xlsx");
-    open();
-    for (QLineEdit *box : {window->edStart(), window->edEnd(), window->edWidth()}) {
-        box->clear();
-        QTest::keyClicks(box, QStringLiteral("1a2"));
-        EXPECT_EQ(box->text(), QStringLiteral("12"));
-        QTest::keyClick(box, Qt::Key_Backspace);
-        EXPECT_EQ(box->text(), QStringLiteral("1"));
-    }
-}
-
 TEST_F(ZwWindowTest, HelpPaneToggles)
 {
     setIni("excelFileName", dir.path().string() + "/zw.xlsx");

@@ -58,6 +58,6 @@ function(quvela_test name)
   target_compile_definitions(${name} PRIVATE
     QUVELA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUVELA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/fonts/fonts.conf")
 endfunction()

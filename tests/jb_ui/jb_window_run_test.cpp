@@ -113,4 +113,26 @@ TEST_F(JbWindowRun, EmptyWidthBoxStopsTheForm)
     EXPECT_EQ(gbk::toUtf8(prompts.shown.back().text), "'' is not a valid integer value");
 }
 
+TEST_F(JbWindowRun, ASecondPreviewOnlyRaisesTheOpenOne)
+{
+    open();
+    window->show();
+    int windowsAfterSecond = 0;
+    int rowAfterSecond = 0;
+    const bool shown = handleWindow<preview::TFormKampreview>(
+        "the preview window", [&] { QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnPre")), Qt::LeftButton); },
+        [&](preview::TFormKampreview *first) {
+            window->CurrentRow = 0; // a second run would set it again
+            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnPre")), Qt::LeftButton);
+            windowsAfterSecond = int(window->findChildren<preview::TFormKampreview *>().size());
+            rowAfterSecond = window->CurrentRow;
+            EXPECT_TRUE(first->isVisible());
+            first->close();
+        });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(windowsAfterSecond, 1);
+    EXPECT_EQ(rowAfterSecond, 0);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 } // namespace

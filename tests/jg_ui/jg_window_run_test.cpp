@@ -124,4 +124,26 @@ TEST_F(JgWindowRun, EmptyBoxesStopTheRun)
     }
 }
 
+TEST_F(JgWindowRun, ASecondPreviewOnlyRaisesTheOpenOne)
+{
+    open();
+    window->show();
+    int windowsAfterSecond = 0;
+    int rowAfterSecond = 0;
+    const bool shown = handleWindow<preview::TFormKampreview>(
+        "the preview window", [&] { click("btnPre"); },
+        [&](preview::TFormKampreview *first) {
+            window->CurrentRow = 0; // a second run would set it again
+            click("btnPre");
+            windowsAfterSecond = int(window->findChildren<preview::TFormKampreview *>().size());
+            rowAfterSecond = window->CurrentRow;
+            EXPECT_TRUE(first->isVisible());
+            first->close();
+        });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(windowsAfterSecond, 1);
+    EXPECT_EQ(rowAfterSecond, 0);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 } // namespace

@@ -12,6 +12,9 @@
 #include "support/temp_folder.h"
 #include "widgets/program_folder.h"
 #include "zw/ui/zw_main_form.h"
+#include "widgets/spin_edit.h"
+#include "zw/ui/zwpa_form.h"
+#include "zw/zw_roster.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -103,6 +106,67 @@ TEST_F(ZwPreviewWiring, TheWidthIsReadFromTheBoxAtEveryForm)
         if (l.name == "y1")
             firstLine = gbk::toUtf8(l.text);
     EXPECT_EQ(firstLine, "根据zar(2007)71号文件");
+}
+
+TEST_F(ZwPreviewWiring, SettingsGiveTheNextFormItsNewColumns)
+{
+    // Column P lies outside the default map; the clerk moves the name there.
+    test::Cells row = test::zwCells(test::examplePerson());
+    row[16] = std::string("新列姓名");
+    test::writeSheet(dir / "zw.xlsx", {{7, row}});
+    IniFile ini(dir / "zwgz.ini");
+    ini.writeString(kSettingsSection, "excelFileName", gbk::fromPath(dir / "zw.xlsx"));
+    ini.writeString(kSettingsSection, "End", "7");
+    window = std::make_unique<zw::TZwMainForm>(prompts);
+    window->show();
+    QApplication::processEvents();
+
+    std::optional<report::RenderedPage> page = test::previewedPage([&] { click("btnPre"); });
+    ASSERT_TRUE(page);
+    EXPECT_EQ(test::textOf(*page, "l_xm"), "林晓明");
+
+    const bool shown = test::handleWindow<zw::TZwpaForm>(
+        "the column dialog", [&] { click("btnPara"); },
+        [](zw::TZwpaForm *dialog) {
+            dialog->spin(zw::field::Name)->setValue(15); // shown one less than the column
+            dialog->okButton()->click();
+        });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(gbk::toUtf8(ini.readString(kSettingsSection, "zwRow", GbkString())).substr(0, 6), "011603");
+
+    page = test::previewedPage([&] { click("btnPre"); });
+    ASSERT_TRUE(page);
+    EXPECT_EQ(test::textOf(*page, "l_xm"), "新列姓名");
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// "调阅" stores the workbook it shows, and the print runs read the stored one: the new one
+// at once, and still after "关闭" has emptied the view.
+TEST_F(ZwPreviewWiring, PreviewReadsTheWorkbookLastChosen)
+{
+    const auto rosterOf = [&](const char *file, const char *name) {
+        test::writeSheet(dir / file, {{7, test::zwCells(test::with(test::examplePerson(), {{zw::field::Name, std::string(name)}}))}});
+        return gbk::fromPath(dir / file);
+    };
+    IniFile ini(dir / "zwgz.ini");
+    ini.writeString(kSettingsSection, "excelFileName", rosterOf("stored.xlsx", "旧册人"));
+    ini.writeString(kSettingsSection, "End", "7");
+    window = std::make_unique<zw::TZwMainForm>(prompts);
+    window->show();
+    QApplication::processEvents();
+    const auto previewedName = [&] {
+        const std::optional<report::RenderedPage> page = test::previewedPage([&] { click("btnPre"); });
+        return page ? test::textOf(*page, "l_xm") : std::string("<no preview>");
+    };
+    EXPECT_EQ(previewedName(), "旧册人");
+
+    prompts.fileChoices = {rosterOf("chosen.xlsx", "新册人")};
+    click("btnRead");
+    EXPECT_EQ(previewedName(), "新册人");
+    click("btnClear");
+    EXPECT_EQ(previewedName(), "新册人");
+    EXPECT_EQ(ini.readString(kSettingsSection, "excelFileName", GbkString()), gbk::fromPath(dir / "chosen.xlsx"));
+    EXPECT_TRUE(prompts.textsUtf8().empty());
 }
 
 TEST_F(ZwPreviewWiring, PrintWithoutAPrinterShowsTheMessageOnce)

@@ -741,6 +741,31 @@ TEST(XlsWriteFormulas, FormulasReadingAWrittenCellAskToBeRecalculatedAndOnlyThey
     EXPECT_EQ(again->readCellText(5, 7), gbk::fromUtf8("2004.1"));
 }
 
+// A roster with a name for its amounts and a print area, as rosters kept in Excel carry:
+// the names stay record for record. The total that reads the amounts through the name
+// (C2 = SUM(应发)) is not followed, so it keeps its old result and asks to be recalculated;
+// D2 = B2 * 2 gets its new result.
+TEST(XlsWriteFormulas, DefinedNamesAreKeptAndAFormulaThroughANameAsksToBeRecalculated)
+{
+    TempFolder dir;
+    const std::filesystem::path book = dir / "roster.xls";
+    std::filesystem::copy_file(kFixtures / "lo_defined_names.xls", book);
+    const std::string before = fileBytes(book);
+    {
+        auto session = openWorkbook(book);
+        session->writeCellInteger(3, 2, 2000);
+        session->writeCellInteger(2, 2, 1500);
+        session->closeWithSave();
+    }
+    expectUntouchedAsBefore(before, fileBytes(book), {{3, 2}, {2, 2}}, 1, {});
+    EXPECT_TRUE(recalculationFlags(book).at({2, 3}));
+    auto again = openWorkbook(book);
+    EXPECT_EQ(again->readCellInteger(2, 2), 1500);
+    EXPECT_EQ(again->readCellInteger(3, 2), 2000);
+    EXPECT_EQ(again->readCellText(2, 3), gbk::fromUtf8("3006"));
+    EXPECT_EQ(again->readCellText(2, 4), gbk::fromUtf8("3000"));
+}
+
 // The other sheets compute from the roster through 3-D references: each formula the
 // write reaches gets its new result where its record holds one (a text result needs a
 // record of its own and only asks to be recalculated), as LibreOffice computes it.

@@ -11,6 +11,8 @@ lo_<roster>.xls: LibreOffice's export of the example rosters (formulas with resu
 lo_other_sheets.xls: a roster whose other sheets compute from it through 3-D references
 (a summary, a sheet with a quote in its name reading the summary, a percentage, a text
 result), written by xlwt and saved by LibreOffice, which stores the results.
+lo_defined_names.xls: a roster with a name for its amounts that a total reads, and a print
+area, as rosters kept in Excel often carry; written as flat ODF and saved by LibreOffice.
 lo_xj_roster_macros.xls: that roster's streams in a container that also holds a macro
 storage (class id, modification time, nested storage and streams), as Excel keeps VBA.
 
@@ -210,6 +212,59 @@ def make_libreoffice_other_sheets():
     with open(out('lo_other_sheets.xls'), 'wb') as f:
         f.write(data)
 
+FODS_DEFINED_NAMES = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:body><office:spreadsheet>
+  <table:table table:name="花名册" table:print-ranges="$花名册.$A$1:.$D$4">
+   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>姓名</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>应发</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>合计</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>两倍</text:p></table:table-cell>
+   </table:table-row>
+   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>甲</text:p></table:table-cell>
+    <table:table-cell office:value-type="float" office:value="1001"/>
+    <table:table-cell table:formula="of:=SUM(应发)" office:value-type="float" office:value="3006"/>
+    <table:table-cell table:formula="of:=[.B2]*2" office:value-type="float" office:value="2002"/>
+   </table:table-row>
+   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>乙</text:p></table:table-cell>
+    <table:table-cell office:value-type="float" office:value="1002"/>
+   </table:table-row>
+   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>丙</text:p></table:table-cell>
+    <table:table-cell office:value-type="float" office:value="1003"/>
+   </table:table-row>
+  </table:table>
+  <table:named-expressions>
+   <table:named-range table:name="应发" table:base-cell-address="$花名册.$B$2"
+    table:cell-range-address="$花名册.$B$2:.$B$4"/>
+  </table:named-expressions>
+ </office:spreadsheet></office:body>
+</office:document>
+"""
+
+
+def make_libreoffice_defined_names():
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, 'defined_names.fods')
+        with open(source, 'w', encoding='utf-8') as f:
+            f.write(FODS_DEFINED_NAMES)
+        result = os.path.join(tmp, 'saved')
+        os.mkdir(result)
+        subprocess.run(['soffice', '-env:UserInstallation=file://' + tmp + '/profile', '--headless',
+                        '--convert-to', 'xls', '--outdir', result, source],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(result, 'defined_names.xls'), 'rb') as f:
+            data = f.read()
+    with open(out('lo_defined_names.xls'), 'wb') as f:
+        f.write(data)
+
 
 def make_damaged_other_sheet():
     """lo_other_sheets.xls with its third sheet's opening record naming a chart: the
@@ -351,6 +406,7 @@ def main():
     if '--no-libreoffice' not in sys.argv:
         make_libreoffice_rosters()
         make_libreoffice_other_sheets()
+        make_libreoffice_defined_names()
     make_damaged_other_sheet()
     make_macro_container()
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,11 @@ TEST(OpenDialog, ShowsWorkbooksFirstAndGivesBackTheLastChoice)
                 seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->selectedNameFilter(),
                         dialog->directory().absolutePath()};
                 if (c.choose) {
-                    dialog->selectFile(QDir(dir).filePath(QString::fromUtf8(c.choose)));
+                    // Typed into the name box as a clerk would: selectFile() leaves that box
+                    // alone once it has the focus, which the dialog gives it soon after showing.
+                    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(name, nullptr);
+                    name->setText(QDir(dir).filePath(QString::fromUtf8(c.choose)));
                     static_cast<QDialog *>(dialog)->accept(); // as its Open button does
                 } else {
                     dialog->reject();

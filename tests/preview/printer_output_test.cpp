@@ -3,6 +3,7 @@
 #include "preview/form_pages.h"
 #include "preview/printer_page_sink.h"
 #include "recording_printer.h"
+#include "support/no_printer.h"
 #include "support/scripted_prompts.h"
 
 #include "common/errors.h"
@@ -77,8 +78,8 @@ TEST_F(PrinterOutput, EachFormIsAJobOfItsOwn)
 
 TEST_F(PrinterOutput, WithoutAPrinterTheClerkIsToldAndNothingIsWritten)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "this machine has a printer installed";
+    if (!test::hidePrinters())
+        GTEST_SKIP() << "this process has seen a printer already: run the case on its own, as ctest does";
     const report::PageStore pages = test::formPages({"张三"});
     EXPECT_FALSE(preview::printerInstalled());
 
@@ -99,8 +100,8 @@ TEST_F(PrinterOutput, WithoutAPrinterTheClerkIsToldAndNothingIsWritten)
 
 TEST_F(PrinterOutput, PreviewPrintAndSetUpWithoutAPrinterShowTheMessage)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "this machine has a printer installed";
+    if (!test::hidePrinters())
+        GTEST_SKIP() << "this process has seen a printer already: run the case on its own, as ctest does";
     test::ScriptedPrompts prompts;
     QWidget owner;
     auto *window = new preview::TFormKampreview(prompts, &owner);

@@ -3,6 +3,7 @@
 #include "preview/form_pages.h"
 #include "preview/page_view.h"
 #include "preview/printer_page_sink.h"
+#include "support/no_printer.h"
 #include "support/scripted_prompts.h"
 #include "support/window_wait.h"
 #include "widgets/data_grid.h"
@@ -167,8 +168,8 @@ TEST_F(XjPreviewWiring, WithoutAnAdjustedRowTheClerkIsToldAndNoWindowStaysBehind
 
 TEST_F(XjPreviewWiring, PrintWithoutAPrinterShowsTheMessageOnceAndResumesTheGrid)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "this machine has a printer installed";
+    if (!test::hidePrinters())
+        GTEST_SKIP() << "this process has seen a printer already: run the case on its own, as ctest does";
     click("btnPrn");
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].kind, "error");

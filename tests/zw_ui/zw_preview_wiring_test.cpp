@@ -6,6 +6,7 @@
 #include "preview/printer_page_sink.h"
 #include "common/ini_file.h"
 #include "common/settings_records.h"
+#include "support/no_printer.h"
 #include "support/preview_capture.h"
 #include "support/qt_application.h"
 #include "support/scripted_prompts.h"
@@ -171,13 +172,14 @@ TEST_F(ZwPreviewWiring, PreviewReadsTheWorkbookLastChosen)
 
 TEST_F(ZwPreviewWiring, PrintWithoutAPrinterShowsTheMessageOnce)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "this machine has a printer installed";
+    if (!test::hidePrinters())
+        GTEST_SKIP() << "this process has seen a printer already: run the case on its own, as ctest does";
     click("btnPrn");
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].kind, "error");
     EXPECT_EQ(prompts.shown[0].text, preview::noPrinterMessage());
-    EXPECT_EQ(window->CurrentRow, 9);
+    // The printer is looked for before the first row is taken up, so no form was begun.
+    EXPECT_EQ(window->CurrentRow, 0);
 }
 
 } // namespace
